@@ -1,0 +1,47 @@
+// The process-wide settings object. Each setting carries the default the
+// library documents; a program changes them at start-up, before creating views.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/vx_resample_filter.h"
+
+namespace vexilo {
+
+class TVXGlobalSettings {
+ public:
+  // Bitmap storage.
+  int64_t DefMinFileSize = -1;  // negative: physical memory / 1.1
+  bool AutoLocateOnDisk = true;
+  bool AutoFragmentBitmap = true;
+  std::string TempPath;  // empty: the system's temporary folder
+
+  // Pixel conversions (gray = (r*R + g*G + b*B) div 100).
+  int RedToGrayCoef = 21;
+  int GreenToGrayCoef = 71;
+  int BlueToGrayCoef = 8;
+  bool UseCMYKProfile = false;
+
+  // Resampling.
+  TResampleFilter DefaultResampleFilter = rfFastLinear;
+  int ImageProcMaxThreads = 4;
+  int ImageProcThreadsMinSize = 65536;
+
+  // Drawing canvas.
+  bool UseGDIPlus = true;
+
+  // Number of pointer devices the system reports (0 when unknown).
+  int PointerDeviceCount = 0;
+
+  // System metrics read once when the settings object is created: the sizes
+  // of a horizontal (SM_CYHSCROLL) and vertical (SM_CXVSCROLL) scroll bar.
+  // The host may overwrite them with the real sizes of its style.
+  int SystemHScrollBarHeight = 17;
+  int SystemVScrollBarWidth = 17;
+};
+
+// The one settings object of the process.
+TVXGlobalSettings& VXGlobalSettings();
+
+}  // namespace vexilo

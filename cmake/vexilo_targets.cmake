@@ -1,0 +1,91 @@
+# One static library per layer; sources are picked up by folder so that a new
+# file needs no edit here.
+function(vexilo_sources out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# A static library from the given sources; a layer that has no sources yet is an
+# interface library, so the tree builds while it grows.
+function(vexilo_library name)
+  set(srcs ${ARGN})
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    set(${name}_KIND PUBLIC PARENT_SCOPE)
+  else()
+    add_library(${name} INTERFACE)
+    set(${name}_KIND INTERFACE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# base/: shared vocabulary (colours, rectangles, sets, rounding, settings).
+vexilo_sources(BASE_SRC base)
+vexilo_library(vexilo_base ${BASE_SRC})
+target_include_directories(vexilo_base ${vexilo_base_KIND} ${PROJECT_SOURCE_DIR})
+
+# image/: the bitmap, its storage, compositing, resampling and drawing canvas.
+vexilo_sources(IMAGE_SRC image)
+vexilo_library(vexilo_image ${IMAGE_SRC})
+target_link_libraries(vexilo_image ${vexilo_image_KIND} vexilo_base PkgConfig::CAIRO Threads::Threads)
+
+# platform/: the host interface, the GDI-style canvas and the headless host.
+vexilo_sources(PLATFORM_SRC platform platform/headless)
+vexilo_library(vexilo_platform ${PLATFORM_SRC})
+target_link_libraries(vexilo_platform ${vexilo_platform_KIND} vexilo_image)
+
+# The core: view, tools and undo form one library (the view owns its tools and
+# the tools call back into the view).
+vexilo_sources(CORE_SRC view tools proc)
+vexilo_library(vexilo_core ${CORE_SRC})
+target_link_libraries(vexilo_core ${vexilo_core_KIND} vexilo_platform)
+
+if(VEXILO_WITH_QT)
+  set(CMAKE_AUTOMOC ON)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+  # platform/qt and the application's window (everything in app/ but main.cpp).
+  vexilo_sources(QT_SRC platform/qt app)
+  list(FILTER QT_SRC EXCLUDE REGEX ".*/app/main\\.cpp$")
+  file(GLOB QT_HDR CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/qt/*.h ${PROJECT_SOURCE_DIR}/app/*.h)
+  add_library(vexilo_qt STATIC ${QT_SRC} ${QT_HDR})
+  target_link_libraries(vexilo_qt PUBLIC vexilo_core Qt6::Widgets)
+
+  add_executable(vexilo_pad ${PROJECT_SOURCE_DIR}/app/main.cpp)
+  target_link_libraries(vexilo_pad PRIVATE vexilo_qt)
+endif()
+
+if(VEXILO_BUILD_TESTS)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  # One test program per folder of tests/, linked against its layer.
+  function(vexilo_test_folder name lib)
+    file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
+    if(NOT srcs)
+      return()
+    endif()
+    add_executable(test_${name} ${srcs})
+    target_link_libraries(test_${name} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endfunction()
+  vexilo_test_folder(base vexilo_base)
+  vexilo_test_folder(image vexilo_image)
+  vexilo_test_folder(platform vexilo_platform)
+  vexilo_test_folder(view vexilo_core)
+  if(VEXILO_WITH_QT)
+    vexilo_test_folder(app vexilo_qt)
+  endif()
+endif()
+
+if(VEXILO_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+  pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
+  file(GLOB BENCH_SRC CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+  if(BENCH_SRC)
+    add_executable(vexilo_bench ${BENCH_SRC})
+    target_link_libraries(vexilo_bench PRIVATE vexilo_core benchmark::benchmark PkgConfig::PIXMAN)
+  endif()
+endif()
