@@ -1,0 +1,502 @@
+#include "platform/qt/vx_qt_host.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTimerEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <bitset>
+
+#include "image/vx_bitmap.h"
+#include "platform/qt/vx_qt_keys.h"
+#include "platform/qt/vx_qt_posted_message.h"
+#include "platform/qt/vx_qt_scroll_bar.h"
+
+namespace vexilo {
+
+namespace {
+
+// Key state is process-wide, as on Windows: every host records what it sees.
+std::bitset<256> gKeysDown;
+// The application-wide cursor set through SetScreenCursor.
+TCursor gScreenCursor = crDefault;
+
+const QElapsedTimer& TickClock() {
+  static const QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return clock;
+}
+
+bool ToMouseButton(Qt::MouseButton b, TMouseButton& out) {
+  switch (b) {
+    case Qt::LeftButton: out = mbLeft; return true;
+    case Qt::RightButton: out = mbRight; return true;
+    case Qt::MiddleButton: out = mbMiddle; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+TVXQtHostWidget::TVXQtHostWidget(QWidget* parent) : QWidget(parent), fSurface(std::make_unique<TVXBitmap>()) {
+  TickClock();
+  // The view paints every pixel of its client area itself.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
+
+  fSurface->SetLocation(vxMemory);
+  fSurface->SetOrigin(vxboTOPLEFT);
+  fSurface->SetBitAlignment(32);
+
+  fHorz.widget = std::make_unique<TVXQtScrollBar>(Qt::Horizontal, this).release();  // Qt child
+  fVert.widget = std::make_unique<TVXQtScrollBar>(Qt::Vertical, this).release();    // Qt child
+  for (TVXScrollBarKind kind : {SB_HORZ, SB_VERT}) {
+    TVXQtScrollBar* w = Bar(kind).widget;
+    w->hide();
+    connect(w, &QAbstractSlider::actionTriggered, this, [this, kind](int action) { BarAction(kind, action); });
+    connect(w, &QAbstractSlider::sliderReleased, this, [this, kind] { BarReleased(kind); });
+    connect(w, &TVXQtScrollBar::EndScroll, this, [this, kind] { BarEndScroll(kind); });
+    SyncBarWidget(kind);
+  }
+  LayoutClient();
+}
+
+TVXQtHostWidget::~TVXQtHostWidget() {
+  for (auto& [id, qtId] : fTimers) killTimer(qtId);
+  if (gScreenCursor != crDefault) SetScreenCursor(crDefault);
+}
+
+// ---- window state ----
+
+bool TVXQtHostWidget::HandleAllocated() const {
+  // A Qt widget can be sized, painted into and sent events from its birth.
+  return true;
+}
+
+bool TVXQtHostWidget::HasParentWindow() const {
+  // A top-level host counts once its native window exists.
+  return parentWidget() != nullptr || testAttribute(Qt::WA_WState_Created);
+}
+
+TPoint TVXQtHostWidget::ClientOrigin() const {
+  QPoint p = mapToGlobal(QPoint(0, 0));
+  return TPoint{p.x(), p.y()};
+}
+
+// ---- painting ----
+
+void TVXQtHostWidget::Invalidate(const TRect* rect) {
+  QRect r = rect ? QRect(rect->Left, rect->Top, rect->Width(), rect->Height()) & ClientRect() : ClientRect();
+  if (r.isEmpty()) return;
+  fPendingPaint += r;
+  update(r);
+}
+
+void TVXQtHostWidget::PaintNow() {
+  if (fInPaint || fPendingPaint.isEmpty() || !isVisible()) return;
+  repaint(fPendingPaint);
+}
+
+void TVXQtHostWidget::paintEvent(QPaintEvent* e) {
+  fPendingPaint -= e->region();
+  QRect damaged = e->rect() & ClientRect();
+  if (!damaged.isEmpty() && fClient) {
+    fInPaint = true;
+    fClient->HostPaint(TRect{damaged.left(), damaged.top(), damaged.right() + 1, damaged.bottom() + 1});
+    fInPaint = false;
+  }
+
+  QPainter p(this);
+  const TVXBitmap& s = *fSurface;
+  if (!damaged.isEmpty() && s.Width() == fClientWidth && s.Height() == fClientHeight && s.Height() > 0) {
+    const uint8_t* top = s.ScanLine(0);
+    const qsizetype stride = qsizetype(s.Rowlen());
+    if (s.Height() == 1 || s.ScanLine(1) - top == stride) {
+      // The surface's rows as they are: no copy.
+      QImage img(top, s.Width(), s.Height(), stride, QImage::Format_BGR888);
+      p.drawImage(damaged.topLeft(), img, damaged);
+    } else {
+      // Rows that are not one block: show them one by one.
+      for (int y = damaged.top(); y <= damaged.bottom(); ++y) {
+        QImage row(s.ScanLine(y), s.Width(), 1, stride, QImage::Format_BGR888);
+        p.drawImage(QPoint(damaged.left(), y), row, QRect(damaged.left(), 0, damaged.width(), 1));
+      }
+    }
+  }
+  // The square between two visible bars belongs to neither.
+  if (fHorz.visible && fVert.visible) {
+    QRect corner(fClientWidth, fClientHeight, width() - fClientWidth, height() - fClientHeight);
+    p.fillRect(corner & e->rect(), palette().window());
+  }
+}
+
+// ---- size and scroll bars ----
+
+void TVXQtHostWidget::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  LayoutClient();
+}
+
+void TVXQtHostWidget::LayoutClient() {
+  const int ext = GetSystemMetrics(SM_CXVSCROLL);
+  const int cw = std::max(0, width() - (fVert.visible ? ext : 0));
+  const int ch = std::max(0, height() - (fHorz.visible ? ext : 0));
+  if (fVert.visible) fVert.widget->setGeometry(cw, 0, width() - cw, ch);
+  if (fHorz.visible) fHorz.widget->setGeometry(0, ch, cw, height() - ch);
+  fVert.widget->setVisible(fVert.visible);
+  fHorz.widget->setVisible(fHorz.visible);
+
+  const bool changed = cw != fClientWidth || ch != fClientHeight;
+  fClientWidth = cw;
+  fClientHeight = ch;
+  if (fSurface->Width() != cw || fSurface->Height() != ch) {
+    if (cw > 0 && ch > 0) {
+      fSurface->Allocate(cw, ch, vx24RGB);
+    } else {
+      fSurface->FreeImage(true);
+    }
+  }
+  if (changed) {
+    fPendingPaint &= ClientRect();
+    if (fClient) fClient->HostSize(cw, ch);
+  }
+}
+
+QScrollBar* TVXQtHostWidget::ScrollBarWidget(TVXScrollBarKind bar) const { return Bar(bar).widget; }
+
+void TVXQtHostWidget::SetBarVisible(TVXScrollBarKind bar, bool show) {
+  TBar& b = Bar(bar);
+  if (b.visible == show) return;
+  b.visible = show;
+  LayoutClient();
+  if (fHorz.visible && fVert.visible) update(QRect(fClientWidth, fClientHeight, width(), height()));
+}
+
+void TVXQtHostWidget::SetScrollInfo(TVXScrollBarKind bar, const TVXScrollInfo& info, bool redraw) {
+  TBar& b = Bar(bar);
+  TVXScrollInfo& s = b.info;
+  if (info.fMask & SIF_RANGE) {
+    s.nMin = info.nMin;
+    s.nMax = info.nMax;
+  }
+  if (info.fMask & SIF_PAGE) s.nPage = info.nPage;
+  if (info.fMask & SIF_POS) s.nPos = info.nPos;
+  // As a native bar: the page fits in the range and the position stays
+  // where a whole page still fits.
+  const int64_t range = std::max<int64_t>(int64_t(s.nMax) - s.nMin + 1, 0);
+  if (int64_t(s.nPage) > range) s.nPage = uint32_t(range);
+  const int64_t maxPos = std::max<int64_t>(s.nMin, int64_t(s.nMax) - std::max<int64_t>(int64_t(s.nPage) - 1, 0));
+  s.nPos = int32_t(std::clamp<int64_t>(s.nPos, s.nMin, maxPos));
+
+  // A bar with nothing to scroll disappears, or with SIF_DISABLENOSCROLL
+  // stays disabled; one that can scroll appears.
+  const bool scrollable = s.nMax > s.nMin && int64_t(s.nPage) < range;
+  if (!scrollable && (info.fMask & SIF_DISABLENOSCROLL)) {
+    b.disabledForNoScroll = true;
+    b.widget->setEnabled(false);
+    SetBarVisible(bar, true);
+  } else if (!scrollable && (info.fMask & (SIF_RANGE | SIF_PAGE))) {
+    SetBarVisible(bar, false);
+  } else if (scrollable) {
+    if (b.disabledForNoScroll) {
+      b.disabledForNoScroll = false;
+      b.widget->setEnabled(true);
+    }
+    SetBarVisible(bar, true);
+  }
+  SyncBarWidget(bar);
+  if (redraw) b.widget->update();
+}
+
+void TVXQtHostWidget::SyncBarWidget(TVXScrollBarKind bar) {
+  TBar& b = Bar(bar);
+  const TVXScrollInfo& s = b.info;
+  const QSignalBlocker block(b.widget);
+  const int maxPos = std::max<int>(s.nMin, int(int64_t(s.nMax) - std::max<int64_t>(int64_t(s.nPage) - 1, 0)));
+  b.widget->setRange(s.nMin, maxPos);
+  b.widget->setPageStep(std::max<int>(int(s.nPage), 1));
+  // A thumb being dragged stays under the mouse until it is released.
+  if (!b.widget->isSliderDown()) b.widget->setValue(s.nPos);
+}
+
+TVXScrollInfo TVXQtHostWidget::GetScrollInfo(TVXScrollBarKind bar) const {
+  const TBar& b = Bar(bar);
+  TVXScrollInfo s = b.info;
+  s.fMask = SIF_ALL;
+  s.nTrackPos = b.widget->isSliderDown() ? b.widget->sliderPosition() : s.nPos;
+  return s;
+}
+
+void TVXQtHostWidget::ShowScrollBar(TVXScrollBarKind bar, bool show) { SetBarVisible(bar, show); }
+
+void TVXQtHostWidget::EnableScrollBar(TVXScrollBarKind bar, TVXScrollEnable how) {
+  TBar& b = Bar(bar);
+  b.disabledForNoScroll = false;
+  b.widget->setEnabled(how != ESB_DISABLE_BOTH);
+}
+
+void TVXQtHostWidget::BarAction(TVXScrollBarKind bar, int action) {
+  TBar& b = Bar(bar);
+  int code;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+    case QAbstractSlider::SliderMove:
+      // Dragging the thumb: it follows the mouse; the view decides the rest.
+      if (fClient) fClient->HostScroll(bar, SB_THUMBTRACK, b.widget->sliderPosition());
+      return;
+    default: return;
+  }
+  if (fClient) fClient->HostScroll(bar, code, b.info.nPos);
+  // The bar does not move by itself: it shows the position the view set.
+  b.widget->setSliderPosition(b.info.nPos);
+}
+
+void TVXQtHostWidget::BarReleased(TVXScrollBarKind bar) {
+  TBar& b = Bar(bar);
+  if (fClient) fClient->HostScroll(bar, SB_THUMBPOSITION, b.widget->sliderPosition());
+  SyncBarWidget(bar);
+}
+
+void TVXQtHostWidget::BarEndScroll(TVXScrollBarKind bar) {
+  if (fClient) fClient->HostScroll(bar, SB_ENDSCROLL, Bar(bar).info.nPos);
+  SyncBarWidget(bar);
+}
+
+int TVXQtHostWidget::GetSystemMetrics(TVXSystemMetric metric) const {
+  switch (metric) {
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+  }
+  return 0;
+}
+
+// ---- mouse ----
+
+void TVXQtHostWidget::mousePressEvent(QMouseEvent* e) {
+  TMouseButton button;
+  if (!fClient || !ToMouseButton(e->button(), button)) return QWidget::mousePressEvent(e);
+  const QPoint p = e->position().toPoint();
+  fClient->HostMouseDown(button, QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y());
+}
+
+void TVXQtHostWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (!fClient) return QWidget::mouseMoveEvent(e);
+  const QPoint p = e->position().toPoint();
+  fClient->HostMouseMove(QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y());
+}
+
+void TVXQtHostWidget::mouseReleaseEvent(QMouseEvent* e) {
+  TMouseButton button;
+  if (!fClient || !ToMouseButton(e->button(), button)) return QWidget::mouseReleaseEvent(e);
+  const QPoint p = e->position().toPoint();
+  fClient->HostMouseUp(button, QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y());
+}
+
+void TVXQtHostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  // Qt sends the double click in place of the second press, as Windows does:
+  // the left button gets the double-click call, then every button its press
+  // marked ssDouble.
+  TMouseButton button;
+  if (!fClient || !ToMouseButton(e->button(), button)) return QWidget::mouseDoubleClickEvent(e);
+  const QPoint p = e->position().toPoint();
+  TShiftState shift = QtShiftState(e->modifiers(), e->buttons());
+  shift.Include(ssDouble);
+  if (button == mbLeft) fClient->HostDblClick(shift, p.x(), p.y());
+  if (fClient) fClient->HostMouseDown(button, shift, p.x(), p.y());
+}
+
+void TVXQtHostWidget::leaveEvent(QEvent* e) {
+  QWidget::leaveEvent(e);
+  if (fClient) fClient->HostMouseLeave();
+}
+
+void TVXQtHostWidget::wheelEvent(QWheelEvent* e) {
+  if (!fClient) return e->ignore();
+  const QPoint angle = e->angleDelta();
+  TShiftState shift = QtShiftState(e->modifiers(), e->buttons());
+  int delta = angle.y();
+  if (delta == 0 && angle.x() != 0) {
+    // Qt counts a tilt to the left as positive; the window system to the right.
+    delta = -angle.x();
+    shift.Include(ssHorizontalWheel);
+  }
+  if (delta == 0) return e->ignore();
+  const QPoint p = e->position().toPoint();
+  if (fClient->HostMouseWheel(shift, delta, p.x(), p.y())) {
+    e->accept();
+  } else {
+    e->ignore();
+  }
+}
+
+// ---- keys and focus ----
+
+void TVXQtHostWidget::keyPressEvent(QKeyEvent* e) {
+  uint16_t key = QtKeyToVirtualKey(e->key(), e->modifiers());
+  if (key == 0) return QWidget::keyPressEvent(e);
+  gKeysDown.set(key);
+  if (!fClient) return QWidget::keyPressEvent(e);
+  fClient->HostKeyDown(key, QtShiftState(e->modifiers(), QGuiApplication::mouseButtons()));
+  // A handler that zeroes the key has used it; anything else travels on.
+  if (key == 0) {
+    e->accept();
+  } else {
+    e->ignore();
+  }
+}
+
+void TVXQtHostWidget::keyReleaseEvent(QKeyEvent* e) {
+  uint16_t key = QtKeyToVirtualKey(e->key(), e->modifiers());
+  // X11 reports a held key as release/press pairs: only the last release counts.
+  if (key == 0 || e->isAutoRepeat()) return QWidget::keyReleaseEvent(e);
+  gKeysDown.reset(key);
+  if (!fClient) return QWidget::keyReleaseEvent(e);
+  fClient->HostKeyUp(key, QtShiftState(e->modifiers(), QGuiApplication::mouseButtons()));
+  if (key == 0) {
+    e->accept();
+  } else {
+    e->ignore();
+  }
+}
+
+void TVXQtHostWidget::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  if (fClient) fClient->HostFocus(true);
+}
+
+void TVXQtHostWidget::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  if (fClient) fClient->HostFocus(false);
+}
+
+int16_t TVXQtHostWidget::GetKeyState(int vk) const {
+  constexpr int16_t kDown = int16_t(0x8000);
+  const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+  const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+  bool down;
+  switch (vk) {
+    case VK_SHIFT: down = mods.testFlag(Qt::ShiftModifier); break;
+    case VK_CONTROL: down = mods.testFlag(Qt::ControlModifier); break;
+    case VK_MENU: down = mods.testFlag(Qt::AltModifier); break;
+    case VK_LBUTTON: down = buttons.testFlag(Qt::LeftButton); break;
+    case VK_RBUTTON: down = buttons.testFlag(Qt::RightButton); break;
+    case VK_MBUTTON: down = buttons.testFlag(Qt::MiddleButton); break;
+    default: down = vk >= 0 && vk < int(gKeysDown.size()) && gKeysDown.test(size_t(vk)); break;
+  }
+  return down ? kDown : int16_t(0);
+}
+
+// ---- cursors ----
+
+QCursor TVXQtHostWidget::QtCursor(TCursor c) {
+  switch (c) {
+    case crNone: return QCursor(Qt::BlankCursor);
+    case crCross: return QCursor(Qt::CrossCursor);
+    case crIBeam: return QCursor(Qt::IBeamCursor);
+    case crSizeAll: return QCursor(Qt::SizeAllCursor);
+    case crSizeNESW: return QCursor(Qt::SizeBDiagCursor);
+    case crSizeNS: return QCursor(Qt::SizeVerCursor);
+    case crSizeNWSE: return QCursor(Qt::SizeFDiagCursor);
+    case crSizeWE: return QCursor(Qt::SizeHorCursor);
+    case crUpArrow: return QCursor(Qt::UpArrowCursor);
+    case crHourGlass:
+    case crSQLWait: return QCursor(Qt::WaitCursor);
+    case crDrag:
+    case crMultiDrag: return QCursor(Qt::DragCopyCursor);
+    case crNoDrop:
+    case crNo: return QCursor(Qt::ForbiddenCursor);
+    case crHSplit: return QCursor(Qt::SplitHCursor);
+    case crVSplit: return QCursor(Qt::SplitVCursor);
+    case crAppStart: return QCursor(Qt::BusyCursor);
+    case crHelp: return QCursor(Qt::WhatsThisCursor);
+    case crHandPoint: return QCursor(Qt::PointingHandCursor);
+    default: return QCursor(Qt::ArrowCursor);
+  }
+}
+
+void TVXQtHostWidget::SetControlCursor(TCursor cursor) { setCursor(QtCursor(cursor)); }
+
+TCursor TVXQtHostWidget::ScreenCursor() const { return gScreenCursor; }
+
+void TVXQtHostWidget::SetScreenCursor(TCursor cursor) {
+  if (cursor == gScreenCursor) return;
+  if (cursor == crDefault) {
+    QGuiApplication::restoreOverrideCursor();
+  } else if (gScreenCursor == crDefault) {
+    QGuiApplication::setOverrideCursor(QtCursor(cursor));
+  } else {
+    QGuiApplication::changeOverrideCursor(QtCursor(cursor));
+  }
+  gScreenCursor = cursor;
+}
+
+TPoint TVXQtHostWidget::GetCursorPos() const {
+  QPoint p = QCursor::pos();
+  return TPoint{p.x(), p.y()};
+}
+
+void TVXQtHostWidget::SetCursorPos(TPoint screen) { QCursor::setPos(screen.X, screen.Y); }
+
+// ---- timers and messages ----
+
+void TVXQtHostWidget::SetTimer(int id, int milliseconds) {
+  // Setting a running timer again restarts it with the new interval.
+  KillTimer(id);
+  const int qtId = startTimer(std::max(milliseconds, 1));
+  if (qtId != 0) fTimers[id] = qtId;
+}
+
+void TVXQtHostWidget::KillTimer(int id) {
+  auto it = fTimers.find(id);
+  if (it == fTimers.end()) return;
+  killTimer(it->second);
+  fTimers.erase(it);
+}
+
+void TVXQtHostWidget::timerEvent(QTimerEvent* e) {
+  for (const auto& [id, qtId] : fTimers) {
+    if (qtId == e->timerId()) {
+      if (fClient) fClient->HostTimer(id);
+      return;
+    }
+  }
+  QWidget::timerEvent(e);
+}
+
+void TVXQtHostWidget::PostMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) {
+  PostWindowMessage(this, msg, wParam, lParam);
+}
+
+uint32_t TVXQtHostWidget::GetTickCount() const { return uint32_t(TickClock().elapsed()); }
+
+bool TVXQtHostWidget::event(QEvent* e) {
+  if (e->type() == TVXPostedMessageEvent::EventType()) {
+    const auto* m = static_cast<TVXPostedMessageEvent*>(e);
+    if (fClient) fClient->HostMessage(m->Msg(), m->WParam(), m->LParam());
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+}  // namespace vexilo

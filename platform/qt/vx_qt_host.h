@@ -1,0 +1,112 @@
+// TVXQtHostWidget: the Qt window of a view. It keeps the window surface the
+// view paints into and shows it without a copy, turns Qt's events into the
+// view's handlers (IVXHostClient), and answers the view's questions about
+// the window (TVXHost): cursors, capture, timers, posted messages, key state,
+// scroll bars and system metrics.
+//
+// The client area is the widget minus its visible scroll bars, which sit at
+// the right and bottom edges as native ones do.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QRegion>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+#include "platform/vx_host.h"
+
+class QScrollBar;
+
+namespace vexilo {
+
+class TVXQtScrollBar;
+
+class TVXQtHostWidget : public QWidget, public TVXHost {
+  Q_OBJECT
+ public:
+  explicit TVXQtHostWidget(QWidget* parent = nullptr);
+  ~TVXQtHostWidget() override;
+
+  // ---- TVXHost ----
+  bool HandleAllocated() const override;
+  bool HasParentWindow() const override;
+  int ClientWidth() const override { return fClientWidth; }
+  int ClientHeight() const override { return fClientHeight; }
+  TPoint ClientOrigin() const override;
+  TVXBitmap& WindowSurface() override { return *fSurface; }
+  void Invalidate(const TRect* rect) override;
+  void PaintNow() override;
+  TPoint GetCursorPos() const override;
+  void SetCursorPos(TPoint screen) override;
+  void SetControlCursor(TCursor cursor) override;
+  TCursor ScreenCursor() const override;
+  void SetScreenCursor(TCursor cursor) override;
+  void SetCapture() override { fCapture = true; }
+  void ReleaseCapture() override { fCapture = false; }
+  bool HasCapture() const override { return fCapture; }
+  void SetTimer(int id, int milliseconds) override;
+  void KillTimer(int id) override;
+  void PostMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) override;
+  uint32_t GetTickCount() const override;
+  int16_t GetKeyState(int virtualKey) const override;
+  void SetScrollInfo(TVXScrollBarKind bar, const TVXScrollInfo& info, bool redraw) override;
+  TVXScrollInfo GetScrollInfo(TVXScrollBarKind bar) const override;
+  void ShowScrollBar(TVXScrollBarKind bar, bool show) override;
+  void EnableScrollBar(TVXScrollBarKind bar, TVXScrollEnable how) override;
+  int GetSystemMetrics(TVXSystemMetric metric) const override;
+
+  // The Qt scroll bar behind a bar (for embedding programs and tests).
+  QScrollBar* ScrollBarWidget(TVXScrollBarKind bar) const;
+  bool ScrollBarVisible(TVXScrollBarKind bar) const { return Bar(bar).visible; }
+  // The Qt cursor shown for a cursor number (-1: hidden).
+  static QCursor QtCursor(TCursor cursor);
+
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+
+ private:
+  struct TBar {
+    TVXQtScrollBar* widget = nullptr;  // owned by this widget as its Qt child
+    TVXScrollInfo info;
+    bool visible = false;
+    bool disabledForNoScroll = false;  // disabled by SIF_DISABLENOSCROLL, not by EnableScrollBar
+  };
+  TBar& Bar(TVXScrollBarKind bar) { return bar == SB_HORZ ? fHorz : fVert; }
+  const TBar& Bar(TVXScrollBarKind bar) const { return bar == SB_HORZ ? fHorz : fVert; }
+
+  // Places the bars, resizes the surface to the client area and tells the
+  // view when the client size changed.
+  void LayoutClient();
+  void SetBarVisible(TVXScrollBarKind bar, bool show);
+  // Shows the stored range, page and position on the Qt bar.
+  void SyncBarWidget(TVXScrollBarKind bar);
+  void BarAction(TVXScrollBarKind bar, int action);
+  void BarReleased(TVXScrollBarKind bar);
+  void BarEndScroll(TVXScrollBarKind bar);
+  QRect ClientRect() const { return QRect(0, 0, fClientWidth, fClientHeight); }
+
+  std::unique_ptr<TVXBitmap> fSurface;
+  int fClientWidth = 0, fClientHeight = 0;
+  QRegion fPendingPaint;
+  bool fInPaint = false;
+  bool fCapture = false;
+  TBar fHorz, fVert;
+  std::map<int, int> fTimers;  // the view's timer id -> Qt's timer id
+};
+
+}  // namespace vexilo
