@@ -128,6 +128,12 @@ class TVXHost {
 
   virtual int GetSystemMetrics(TVXSystemMetric metric) const = 0;
 
+  // The frame the view asks for (0: none; 1 thin border; 2 sunken edge), in
+  // pixels on each side. The frame and visible scroll bars are outside the
+  // client area; a host that changes the client size calls HostSize. A host
+  // without frames may ignore it.
+  virtual void SetBorderWidth(int pixels) {}
+
  protected:
   IVXHostClient* fClient = nullptr;
 };

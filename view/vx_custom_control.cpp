@@ -1,0 +1,135 @@
+#include "view/vx_custom_control.h"
+
+namespace vexilo {
+
+TVXCustomControl::TVXCustomControl(void* AOwner) : fOwner(AOwner) {}
+
+TVXCustomControl::~TVXCustomControl() {
+  // The host must not call into a control that is gone.
+  if (fHost != nullptr && fHost->Client() == this) fHost->SetClient(nullptr);
+}
+
+void TVXCustomControl::BeginLoading() {
+  fComponentState.Include(csLoading);
+  fComponentState.Include(csReading);
+}
+
+void TVXCustomControl::EndLoading() {
+  fComponentState.Exclude(csLoading);
+  fComponentState.Exclude(csReading);
+  Loaded();
+}
+
+void TVXCustomControl::AttachHost(TVXHost* host) {
+  if (host == fHost) return;
+  if (fHost != nullptr && fHost->Client() == this) fHost->SetClient(nullptr);
+  fHost = host;
+  if (fHost == nullptr) return;
+  fHost->SetClient(this);
+  fHost->SetControlCursor(fControlCursor);
+  // The window's size is the control's from now on (the first call also runs
+  // the one-time window initialisation).
+  HostSize(fHost->ClientWidth(), fHost->ClientHeight());
+}
+
+void TVXCustomControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  fLeft = ALeft;
+  fTop = ATop;
+  fWidth = AWidth < 0 ? 0 : AWidth;
+  fHeight = AHeight < 0 ? 0 : AHeight;
+}
+
+int TVXCustomControl::ClientWidth() const { return HandleAllocated() ? fHost->ClientWidth() : fWidth; }
+
+int TVXCustomControl::ClientHeight() const { return HandleAllocated() ? fHost->ClientHeight() : fHeight; }
+
+void TVXCustomControl::Update() { UpdateWindow(); }
+
+void TVXCustomControl::Invalidate() {
+  if (HandleAllocated()) fHost->Invalidate(nullptr);
+}
+
+void TVXCustomControl::InvalidateRect(const TRect& r) {
+  if (HandleAllocated()) fHost->Invalidate(&r);
+}
+
+void TVXCustomControl::UpdateWindow() {
+  if (HandleAllocated()) fHost->PaintNow();
+}
+
+void TVXCustomControl::SetControlCursor(TCursor c) {
+  fControlCursor = c;
+  if (fHost != nullptr) fHost->SetControlCursor(c);
+}
+
+void TVXCustomControl::SetVisible(bool v) {
+  if (fVisible == v) return;
+  fVisible = v;
+  if (v) Invalidate();
+}
+
+bool TVXCustomControl::PostMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) {
+  if (!HandleAllocated()) return false;
+  fHost->PostMessage(msg, wParam, lParam);
+  return true;
+}
+
+void TVXCustomControl::HostPaint(const TRect& damaged) {
+  fPaintClip = damaged;
+  Paint();
+  fPaintClip = TRect{};
+}
+
+void TVXCustomControl::HostSize(int clientWidth, int clientHeight) {
+  if (!fWindowCreated && HandleAllocated()) {
+    fWindowCreated = true;
+    CreateWnd();
+  }
+  fWidth = clientWidth + NonClientWidth();
+  fHeight = clientHeight + NonClientHeight();
+  WMSize();
+}
+
+void TVXCustomControl::HostMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  MouseDown(button, shift, x, y);
+}
+
+void TVXCustomControl::HostMouseMove(TShiftState shift, int x, int y) { MouseMove(shift, x, y); }
+
+void TVXCustomControl::HostMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  MouseUp(button, shift, x, y);
+}
+
+void TVXCustomControl::HostDblClick(TShiftState shift, int x, int y) { DblClick(shift, x, y); }
+
+void TVXCustomControl::HostMouseLeave() { MouseLeave(); }
+
+bool TVXCustomControl::HostMouseWheel(TShiftState shift, int delta, int x, int y) {
+  return DoMouseWheel(shift, delta, TPoint{x, y});
+}
+
+void TVXCustomControl::HostKeyDown(uint16_t& key, TShiftState shift) { KeyDown(key, shift); }
+
+void TVXCustomControl::HostKeyUp(uint16_t& key, TShiftState shift) { KeyUp(key, shift); }
+
+void TVXCustomControl::HostScroll(TVXScrollBarKind bar, int code, int pos) {
+  if (bar == SB_HORZ)
+    WMHScroll(code, pos);
+  else
+    WMVScroll(code, pos);
+}
+
+void TVXCustomControl::HostFocus(bool gained) {
+  if (fFocused == gained) return;
+  fFocused = gained;
+  if (gained)
+    DoEnter();
+  else
+    DoExit();
+}
+
+void TVXCustomControl::HostTimer(int id) { WMTimer(id); }
+
+void TVXCustomControl::HostMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) { WMMessage(msg, wParam, lParam); }
+
+}  // namespace vexilo

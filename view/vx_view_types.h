@@ -1,0 +1,82 @@
+// Enumerations and small value types of the view controls.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "base/vx_types.h"
+
+namespace vexilo {
+
+class TVXView;
+
+// What a bitmap-change callback is told.
+enum TVXChangeType : uint8_t {
+  vxctGeneral = 0,
+  vxctDestroying,
+  vxctImageChange,
+  vxctLayerSelection,
+  vxctFolderMView,
+  vxctDocChange,
+  vxctPageChange,
+  vxctSelection,
+  vxctView,
+  vxctMouseClickPos,
+};
+
+// Why the next Update happens.
+enum TVXUpdateReason : uint8_t {
+  vxurDefault = 0,
+  vxurScrolled,
+  vxurZoomed,
+  vxurSelectionChanged,
+  vxurComponentStuffChanged,
+  vxurImageEdited,
+  vxurIO,
+};
+
+// Coordinate base of selections.
+enum TVXSelectionBase : uint8_t { vxsbClientArea = 0, vxsbBitmap = 1 };
+
+enum TVXDisplayOption : uint8_t {
+  vxdoDisableAutoFitWhenZoom = 0,
+  vxdoMaintainAROnZoomSelect,
+  vxdoPaintWhenOffScreen,
+};
+using TVXDisplayOptions = TVXSet<TVXDisplayOption, 8>;
+
+// The outline the view draws around the mouse (the brush shows its size with it).
+enum TVXCursorShape : uint8_t { vxcsDefault = 0, vxcsCircle, vxcsRectangle, vxcsRoundRect, vxcsCustom };
+
+enum TVXBackgroundStyle : uint8_t {
+  vxbsSolid = 0,
+  vxbsHorizontal,
+  vxbsVertical,
+  vxbsFDiagonal,
+  vxbsBDiagonal,
+  vxbsCross,
+  vxbsDiagCross,
+  vxbsChessboard,
+  vxbsDiagonals,
+  vxbsCropped,
+  vxbsCropShadow,
+  vxbsGradient,
+  vxbsSoftShadow,
+  vxbsPhotoLike,
+  vxbsBlurredImage,
+  vxbsPaper,
+  vxbsMetal,
+};
+
+enum TVXWallpaperStyle : uint8_t { vxwoNormal = 0, vxwoStretch, vxwoTile };
+
+// Direction of a background gradient.
+enum TVXGradientDirection : uint8_t { gpgVertical = 0, gpgHorizontal };
+
+// Events of the view. Sender is the view that raises them.
+using TVXNotifyEvent = std::function<void(TVXView* Sender)>;
+using TVXImageChangeExEvent = std::function<void(TVXView* Sender, int ChangeSource)>;
+using TVXSetCursorEvent = std::function<void(TVXView* Sender, TCursor& Cursor)>;
+using TVXBitmapChangeEvent = std::function<void(TVXView* Sender, TVXChangeType Change)>;
+
+}  // namespace vexilo
