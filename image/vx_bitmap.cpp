@@ -1,0 +1,706 @@
+// TVXBitmap: life, allocation, size changes, storage and assignment.
+#include "image/vx_bitmap.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "base/vx_math.h"
+#include "base/vx_settings.h"
+#include "image/vx_bitmap_internal.h"
+
+namespace vexilo {
+
+int64_t VXRowLen(int Width, int BitCount, int BitAlignment) {
+  int64_t bits = int64_t(Width) * BitCount;
+  if (BitAlignment == 32) return ((bits + 31) / 32) * 4;
+  return ((bits + BitAlignment - 1) / BitAlignment) * (BitAlignment / 8);
+}
+
+namespace {
+
+// Image size in bytes up to which an allocation keeps the rows in memory.
+int64_t DefaultMinFileSize() {
+  int64_t d = VXGlobalSettings().DefMinFileSize;
+  if (d >= 0) return d;
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 33554432;
+  return Trunc(Extended(pages) * Extended(pageSize) / 1.1L);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- life
+
+TVXBitmap::TVXBitmap() { InitDefaults(); }
+
+TVXBitmap::TVXBitmap(int ImageWidth, int ImageHeight, TVXPixelFormat ImagePixelFormat) {
+  InitDefaults();
+  Allocate(ImageWidth, ImageHeight, ImagePixelFormat);
+  fModified = fModified_UpdateLayer = false;
+}
+
+TVXBitmap::TVXBitmap(int ImageWidth, int ImageHeight, TColor FillColor, int Alpha) {
+  InitDefaults();
+  Allocate(ImageWidth, ImageHeight, FillColor, Alpha);
+  fModified = fModified_UpdateLayer = false;
+}
+
+TVXBitmap::TVXBitmap(const TVXBitmap* image) {
+  InitDefaults();
+  Assign(image);
+  fModified = fModified_UpdateLayer = false;
+}
+
+TVXBitmap::TVXBitmap(const TVXBitmap* image, const TRect& Rect) {
+  InitDefaults();
+  if (image && !image->IsEmpty()) {
+    TRect r;
+    // Rect is inclusive; clip it to the source.
+    if (IntersectRect(r, vexilo::Rect(Rect.Left, Rect.Top, Rect.Right + 1, Rect.Bottom + 1),
+                      vexilo::Rect(0, 0, image->Width(), image->Height())) &&
+        Allocate(r.Width(), r.Height(), image->PixelFormat())) {
+      fOrigin = image->Origin();
+      image->CopyPaletteTo(this);
+      for (int y = 0; y < r.Height(); ++y)
+        CopyPixelRun(image->ScanLine(r.Top + y), r.Left, ScanLine(y), 0, r.Width(), fBitCount);
+      if (const TVXBitmap* a = image->AlphaChannelOpt()) {
+        TVXBitmap* mine = AlphaChannel();
+        for (int y = 0; y < r.Height(); ++y)
+          std::memcpy(mine->ScanLine(y), a->ScanLine(r.Top + y) + r.Left, size_t(r.Width()));
+        mine->SyncFull();
+      }
+    }
+  }
+  fModified = fModified_UpdateLayer = false;
+}
+
+std::unique_ptr<TVXBitmap> TVXBitmap::CreateAsAlphaChannel(int ImageWidth, int ImageHeight,
+                                                           TVXLocation ImageLocation) {
+  auto a = std::make_unique<TVXBitmap>();
+  a->fIsAlpha = true;
+  a->fLocation = ImageLocation == vxTBitmap ? vxMemory : ImageLocation;
+  if (a->Allocate(ImageWidth, ImageHeight, vx8g)) a->Fill(255);
+  a->fModified = a->fModified_UpdateLayer = false;
+  return a;
+}
+
+TVXBitmap::~TVXBitmap() = default;
+
+void TVXBitmap::InitDefaults() {
+  fStore = std::make_unique<TVXRowStore>();
+  fMinFileSize = DefaultMinFileSize();
+}
+
+// ---------------------------------------------------------------- allocation
+
+bool TVXBitmap::AllocateImage() {
+  fTempVXBitmap.reset();
+  if (fWidth <= 0 || fHeight <= 0 || fPixelFormat == vxNull) {
+    ResetToEmpty();
+    return false;
+  }
+  // The drawable location admits the formats its canvases understand.
+  if (fLocation == vxTBitmap && fPixelFormat == vx16g) fPixelFormat = vx8g;
+  if (fPixelFormat == vx8p && fRGBPalette.size() != 256) fRGBPalette.resize(256);
+  fBitCount = VXBitCount(fPixelFormat);
+  fChannelCount = VXChannelCount(fPixelFormat);
+  fRowLen = VXRowLen(fWidth, fBitCount, fBitAlignment);
+  if (!AllocateStorage(fRowLen * int64_t(fHeight))) {
+    ResetToEmpty();
+    return false;
+  }
+  fFull = false;
+  return true;
+}
+
+bool TVXBitmap::AllocateStorage(int64_t Size) {
+  ReleaseStorage();
+  if (fLocation == vxFile && Size <= fMinFileSize)
+    fLocation = vxMemory;
+  else if (fLocation == vxMemory && Size > fMinFileSize)
+    fLocation = vxFile;
+  if (fLocation == vxTBitmap) {
+    if (fPixelFormat == vx32f || fPixelFormat == vxCMYK || fPixelFormat == vx48RGB ||
+        fPixelFormat == vxCIELab)
+      return false;
+    if (Size > int64_t(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE)) return false;
+  }
+  // Paged file storage is not there yet: a file image falls back to memory,
+  // as it does when its file cannot be created.
+  if (fLocation == vxFile) fLocation = vxMemory;
+  return fStore->Allocate(Size, fMemoryAllocator);
+}
+
+void TVXBitmap::ReleaseStorage() {
+  fStore->Release();
+  fEncapsulatedFromMemory = false;
+}
+
+// Empty, keeping the recorded format so that setting both sizes again
+// allocates.
+void TVXBitmap::ResetToEmpty() {
+  ReleaseStorage();
+  fWidth = fHeight = 0;
+  fRowLen = 0;
+  fFull = false;
+  fFullReallocate = true;
+}
+
+bool TVXBitmap::Allocate(int ImageWidth, int ImageHeight, TVXPixelFormat ImagePixelFormat) {
+  bool ok = true;
+  if (fFullReallocate || ImageWidth != fWidth || ImageHeight != fHeight ||
+      ImagePixelFormat != fPixelFormat || ImageWidth <= 0 || ImageHeight <= 0 ||
+      ImagePixelFormat == vxNull || !fStore->Allocated()) {
+    fAlphaChannel.reset();
+    ReleaseStorage();
+    fWidth = ImageWidth;
+    fHeight = ImageHeight;
+    fPixelFormat = ImagePixelFormat;
+    ok = AllocateImage();
+    if (ok) fFullReallocate = false;
+  }
+  Changed();
+  return ok;
+}
+
+bool TVXBitmap::Allocate(int ImageWidth, int ImageHeight, TColor FillColor, int Alpha) {
+  if (!Allocate(ImageWidth, ImageHeight, vx24RGB)) return false;
+  Fill(double(FillColor));
+  if (FillColor == clNone)
+    AlphaChannel()->Fill(0.0);
+  else if (Alpha < 255)
+    AlphaChannel()->Fill(double(std::max(Alpha, 0)));
+  return true;
+}
+
+bool TVXBitmap::IsEmpty() const {
+  return fWidth == 0 || fHeight == 0 || fRowLen == 0 || fBitCount == 0 || !fStore->Allocated();
+}
+
+uint8_t* TVXBitmap::Memory() const { return fStore->Memory(); }
+
+void TVXBitmap::EncapsulateMemory(void* mem, int bmpWidth, int bmpHeight,
+                                  TVXPixelFormat bmpPixelFormat, bool DoFreeImage,
+                                  TVXBitmapOrigin Origin) {
+  if (DoFreeImage) FreeImage(true);
+  if (!mem) return;
+  fTempVXBitmap.reset();
+  fWidth = bmpWidth;
+  fHeight = bmpHeight;
+  fPixelFormat = bmpPixelFormat;
+  fBitCount = VXBitCount(bmpPixelFormat);
+  fChannelCount = VXChannelCount(bmpPixelFormat);
+  fRowLen = VXRowLen(fWidth, fBitCount, fBitAlignment);
+  fStore->Encapsulate(mem, fRowLen * int64_t(fHeight));
+  fLocation = vxMemory;
+  fEncapsulatedFromMemory = true;
+  fOrigin = Origin;
+  if (bmpPixelFormat == vx8p) fRGBPalette.resize(256);
+  fFull = false;
+  fFullReallocate = true;
+}
+
+void TVXBitmap::SetLocation(TVXLocation Value) {
+  if (Value == fLocation) return;
+  fFullReallocate = true;
+  if (IsEmpty()) {
+    fLocation = Value;
+    return;
+  }
+  TVXBitmap tmp;
+  tmp.TakeImageFrom(*this);
+  fOrigin = tmp.fOrigin;
+  fBitAlignment = tmp.fBitAlignment;
+  fLocation = Value;
+  fWidth = tmp.fWidth;
+  fHeight = tmp.fHeight;
+  fPixelFormat = tmp.fPixelFormat;
+  fRGBPalette = tmp.fRGBPalette;
+  fPaletteUsed = tmp.fPaletteUsed;
+  bool same = Value != vxTBitmap && tmp.fLocation == vxMemory;
+  if (same) {
+    // The size rule puts the rows back in memory, where they already are.
+    TakeImageFrom(tmp);
+    fLocation = vxMemory;
+    fFullReallocate = false;
+  } else if (AllocateImage()) {
+    fFullReallocate = false;
+    if (fPixelFormat == tmp.fPixelFormat)
+      CopyPixelsFrom(tmp);
+    else
+      ConvertFrom(tmp);
+    fAlphaChannel = std::move(tmp.fAlphaChannel);
+    fAlphaLocation = tmp.fAlphaLocation;
+    fIsAlpha = tmp.fIsAlpha;
+    fFull = tmp.fFull;
+  } else {
+    // Refused by the new location: the image stays where it was.
+    TakeImageFrom(tmp);
+  }
+  Changed();
+}
+
+void TVXBitmap::SetMemoryAllocator(TVXMemoryAllocator Value) {
+  if (Value == fMemoryAllocator) return;
+  FreeImage(true);
+  fMemoryAllocator = Value;
+}
+
+void TVXBitmap::SetBitAlignment(int Value) {
+  if (Value == fBitAlignment) return;
+  if (Value <= 0 || Value % 8 != 0) throw EVXException("Invalid bit alignment");
+  if (IsEmpty()) {
+    fBitAlignment = Value;
+    fFullReallocate = true;
+    return;
+  }
+  TVXBitmap tmp;
+  tmp.TakeImageFrom(*this);
+  fOrigin = tmp.fOrigin;
+  fLocation = tmp.fLocation;
+  fBitAlignment = Value;
+  fWidth = tmp.fWidth;
+  fHeight = tmp.fHeight;
+  fPixelFormat = tmp.fPixelFormat;
+  fRGBPalette = tmp.fRGBPalette;
+  fPaletteUsed = tmp.fPaletteUsed;
+  if (AllocateImage()) {
+    fFullReallocate = false;
+    CopyPixelsFrom(tmp);
+    fFull = tmp.fFull;
+    fAlphaChannel = std::move(tmp.fAlphaChannel);
+    fAlphaLocation = tmp.fAlphaLocation;
+  }
+  Changed();
+}
+
+void TVXBitmap::SetOrigin(TVXBitmapOrigin Value) {
+  if (Value == fOrigin) return;
+  if (!IsEmpty()) {
+    // Flip the stored rows so that the picture seen through ScanLine stays.
+    std::vector<uint8_t> tmp(static_cast<size_t>(fRowLen));
+    for (int y = 0, z = fHeight - 1; y < z; ++y, --z) {
+      uint8_t* a = ScanLine(y);
+      uint8_t* b = ScanLine(z);
+      std::memcpy(tmp.data(), a, size_t(fRowLen));
+      std::memcpy(a, b, size_t(fRowLen));
+      std::memcpy(b, tmp.data(), size_t(fRowLen));
+    }
+  }
+  fOrigin = Value;
+  if (fAlphaChannel) fAlphaChannel->SetOrigin(Value);
+}
+
+// ---------------------------------------------------------------- rows
+
+int64_t TVXBitmap::StoredRow(int Row) const {
+  return fOrigin == vxboBOTTOMLEFT ? int64_t(fHeight) - 1 - Row : int64_t(Row);
+}
+
+uint8_t* TVXBitmap::GetScanLine(int Row) const {
+  uint8_t* m = fStore->Memory();
+  if (!m) return nullptr;
+  return m + StoredRow(Row) * fRowLen;
+}
+
+uint8_t* TVXBitmap::GetRow(int Row) { return GetScanLine(Row); }
+
+void TVXBitmap::FreeRow(int Row) {}
+
+uint8_t* TVXBitmap::GetSegment(int Row, int Col, int Width) const {
+  uint8_t* r = GetScanLine(Row);
+  if (!r) return nullptr;
+  return r + int64_t(Col) * fBitCount / 8;
+}
+
+// ---------------------------------------------------------------- size
+
+void TVXBitmap::TakeImageFrom(TVXBitmap& Source) {
+  std::swap(fStore, Source.fStore);
+  Source.fStore->Release();
+  fWidth = std::exchange(Source.fWidth, 0);
+  fHeight = std::exchange(Source.fHeight, 0);
+  fPixelFormat = std::exchange(Source.fPixelFormat, vxNull);
+  fBitCount = std::exchange(Source.fBitCount, 0);
+  fChannelCount = std::exchange(Source.fChannelCount, 0);
+  fRowLen = std::exchange(Source.fRowLen, 0);
+  fRGBPalette = std::move(Source.fRGBPalette);
+  Source.fRGBPalette.clear();
+  fPaletteUsed = std::exchange(Source.fPaletteUsed, 256);
+  fAlphaChannel = std::move(Source.fAlphaChannel);
+  fOrigin = std::exchange(Source.fOrigin, vxboBOTTOMLEFT);
+  fLocation = Source.fLocation;
+  fBitAlignment = Source.fBitAlignment;
+  fFull = std::exchange(Source.fFull, false);
+  fAlphaLocation = std::exchange(Source.fAlphaLocation, iaAlphaChannel);
+  fEncapsulatedFromMemory = std::exchange(Source.fEncapsulatedFromMemory, false);
+  fIsAlpha = Source.fIsAlpha;
+  fFullReallocate = false;
+  Source.fFullReallocate = true;
+  fTempVXBitmap.reset();
+  Source.fTempVXBitmap.reset();
+}
+
+void TVXBitmap::ChangeSize(int NewWidth, int NewHeight) {
+  std::unique_ptr<TVXBitmap> alpha = std::move(fAlphaChannel);
+  if (alpha) alpha->ChangeSize(NewWidth, NewHeight);
+  if (fPixelFormat != vxNull && NewWidth > 0 && NewHeight > 0) {
+    TVXBitmap tmp;
+    tmp.TakeImageFrom(*this);
+    // The origin, layout and place of the rows stay what they were.
+    fOrigin = tmp.fOrigin;
+    fBitAlignment = tmp.fBitAlignment;
+    fLocation = tmp.fLocation;
+    fAlphaLocation = tmp.fAlphaLocation;
+    fPixelFormat = tmp.fPixelFormat;
+    fRGBPalette = tmp.fRGBPalette;
+    fPaletteUsed = tmp.fPaletteUsed;
+    fWidth = NewWidth;
+    fHeight = NewHeight;
+    if (AllocateImage()) {
+      fFullReallocate = false;
+      if (!tmp.IsEmpty()) {
+        int rows = std::min(fHeight, tmp.fHeight);
+        size_t bytes = size_t(std::min(fRowLen, tmp.fRowLen));
+        for (int y = 0; y < rows; ++y) std::memcpy(ScanLine(y), tmp.ScanLine(y), bytes);
+      }
+    }
+    fFull = false;
+  } else if (fPixelFormat != vxNull && fWidth > 0 && fHeight > 0) {
+    // A size of 0 leaves nothing to keep.
+    ResetToEmpty();
+  } else {
+    fWidth = NewWidth;
+    fHeight = NewHeight;
+  }
+  fAlphaChannel = std::move(alpha);
+  Changed();
+}
+
+void TVXBitmap::SetWidth(int Value) {
+  if (Value == fWidth) return;
+  if (Value < 0) throw EVXException("Invalid size");
+  ChangeSize(Value, fHeight);
+}
+
+void TVXBitmap::SetHeight(int Value) {
+  if (Value == fHeight) return;
+  if (Value < 0) throw EVXException("Invalid size");
+  ChangeSize(fWidth, Value);
+}
+
+void TVXBitmap::Clear() {
+  SetWidth(0);
+  SetHeight(0);
+}
+
+void TVXBitmap::FreeImage(bool freeAlpha) {
+  ReleaseStorage();
+  fWidth = fHeight = 0;
+  fRowLen = 0;
+  fFull = false;
+  fFullReallocate = true;
+  fTempVXBitmap.reset();
+  if (freeAlpha) fAlphaChannel.reset();
+  Changed();
+}
+
+namespace {
+
+int KeptStart(int Old, int New, int Align) {
+  if (Align == 1) return (Old - New) / 2;
+  if (Align == 2) return Old - New;
+  return 0;
+}
+
+int GrownOffset(int Old, int New, int Align) {
+  if (Align == 1) return (New - Old) / 2;
+  if (Align == 2) return New - Old;
+  return 0;
+}
+
+}  // namespace
+
+void TVXBitmap::MoveRect(int sx, int sy, int w, int h, int dx, int dy, bool FillSource,
+                         double FillValue) {
+  if (IsEmpty() || w <= 0 || h <= 0) return;
+  // Clip the source to the image.
+  TRect s;
+  if (!IntersectRect(s, Rect(sx, sy, sx + w, sy + h), Rect(0, 0, fWidth, fHeight))) return;
+  dx += s.Left - sx;
+  dy += s.Top - sy;
+  w = s.Width();
+  h = s.Height();
+  // Copy out through a temporary block of packed rows.
+  int64_t runBytes = (int64_t(w) * fBitCount + 7) / 8;
+  std::vector<uint8_t> buf(size_t(runBytes * h));
+  for (int y = 0; y < h; ++y)
+    CopyPixelRun(ScanLine(s.Top + y), s.Left, buf.data() + runBytes * y, 0, w, fBitCount);
+  if (FillSource) FillRectRaw(s.Left, s.Top, s.Right - 1, s.Bottom - 1, FillValue, true);
+  // Copy back at the destination, clipped.
+  for (int y = 0; y < h; ++y) {
+    int ty = dy + y;
+    if (ty < 0 || ty >= fHeight) continue;
+    int x0 = std::max(0, -dx), x1 = std::min(w, fWidth - dx);
+    if (x1 > x0) CopyPixelRun(buf.data() + runBytes * y, x0, ScanLine(ty), dx + x0, x1 - x0, fBitCount);
+  }
+}
+
+void TVXBitmap::Resize(int NewWidth, int NewHeight, double BackgroundValue, int FillAlpha,
+                       TVXHAlign HorizAlign, TVXVAlign VertAlign) {
+  if (NewWidth < 0 || NewHeight < 0) throw EVXException("Invalid size");
+  if (BackgroundValue == double(clNone)) FillAlpha = 0;
+  FillAlpha = std::clamp(FillAlpha, 0, 255);
+  bool grows = NewWidth > fWidth || NewHeight > fHeight;
+  if (grows && FillAlpha < 255 && !fIsAlpha) AlphaChannel();
+  bool alphaFull = fAlphaChannel && fAlphaChannel->Full();
+  if (NewWidth == fWidth && NewHeight == fHeight) return;
+  const int W = fWidth, H = fHeight;
+
+  auto shrink = [&](TVXBitmap& b, double v) {
+    if (NewWidth < W) {
+      int sx = KeptStart(W, NewWidth, HorizAlign);
+      if (sx > 0) b.MoveRect(sx, 0, NewWidth, b.fHeight, 0, 0, true, v);
+    }
+    if (NewHeight < H) {
+      int sy = KeptStart(H, NewHeight, VertAlign);
+      if (sy > 0) b.MoveRect(0, sy, b.fWidth, NewHeight, 0, 0, true, v);
+    }
+  };
+  auto grow = [&](TVXBitmap& b, double v) {
+    if (W < NewWidth) {
+      b.FillRectRaw(W, 0, NewWidth - 1, b.fHeight - 1, v, true);
+      int dx = GrownOffset(W, NewWidth, HorizAlign);
+      if (dx > 0) b.MoveRect(0, 0, W, b.fHeight, dx, 0, true, v);
+    }
+    if (H < NewHeight) {
+      b.FillRectRaw(0, H, b.fWidth - 1, NewHeight - 1, v, true);
+      int dy = GrownOffset(H, NewHeight, VertAlign);
+      if (dy > 0) b.MoveRect(0, 0, b.fWidth, H, 0, dy, true, v);
+    }
+  };
+
+  shrink(*this, BackgroundValue);
+  if (fAlphaChannel) shrink(*fAlphaChannel, FillAlpha);
+  ChangeSize(NewWidth, NewHeight);
+  grow(*this, BackgroundValue);
+  if (fAlphaChannel) {
+    grow(*fAlphaChannel, FillAlpha);
+    fAlphaChannel->fFull = alphaFull && !(grows && FillAlpha < 255);
+  }
+  Changed();
+}
+
+void TVXBitmap::Resize(int AddLeft, int AddTop, int AddRight, int AddBottom,
+                       double BackgroundValue, int FillAlpha) {
+  if (BackgroundValue == double(clNone)) FillAlpha = 0;
+  if (FillAlpha < 255 && !fIsAlpha) AlphaChannel();
+  const int W = fWidth, H = fHeight;
+  if (W > -AddLeft && H > -AddTop) {
+    if (AddLeft != 0 || AddTop != 0)
+      Resize(fWidth + AddLeft, fHeight + AddTop, BackgroundValue, FillAlpha, vxhRight, vxvBottom);
+    if (AddRight != 0 || AddBottom != 0)
+      Resize(fWidth + AddRight, fHeight + AddBottom, BackgroundValue, FillAlpha, vxhLeft, vxvTop);
+  } else {
+    Clear();
+    Resize(W + AddLeft + AddRight, H + AddTop + AddBottom, BackgroundValue, FillAlpha, vxhLeft,
+           vxvTop);
+  }
+}
+
+void TVXBitmap::Crop(const TRect& r) {
+  TRect k;
+  if (!IntersectRect(k, r, Rect(0, 0, fWidth, fHeight))) {
+    Clear();
+    return;
+  }
+  Resize(-k.Left, -k.Top, k.Right - fWidth, k.Bottom - fHeight, 0, 255);
+}
+
+// ---------------------------------------------------------------- assignment
+
+void TVXBitmap::CopyPixelsFrom(const TVXBitmap& Src) {
+  int rows = std::min(fHeight, Src.fHeight);
+  size_t bytes = size_t(std::min(fRowLen, Src.fRowLen));
+  for (int y = 0; y < rows; ++y) std::memcpy(ScanLine(y), Src.ScanLine(y), bytes);
+}
+
+void TVXBitmap::Assign(const TVXBaseBitmap* Source) { AssignEx(Source, true); }
+
+void TVXBitmap::AssignEx(const TVXBaseBitmap* Source, bool AssignParams) {
+  if (Source == this) return;
+  fFullReallocate = true;
+  if (!Source) return;
+  const TVXBitmap* src = dynamic_cast<const TVXBitmap*>(Source);
+  if (!src) throw EVXException("Invalid Source");
+  if (src->IsEmpty()) {
+    if (fLocation != vxTBitmap) {
+      FreeImage(true);
+      fPixelFormat = src->fPixelFormat;
+    }
+    Changed();
+    return;
+  }
+  fAlphaChannel.reset();
+  ReleaseStorage();
+  fWidth = src->fWidth;
+  fHeight = src->fHeight;
+  fPixelFormat = src->fPixelFormat;
+  fBitAlignment = src->fBitAlignment;
+  fOrigin = src->fOrigin;
+  fAlphaLocation = src->fAlphaLocation;
+  if (AllocateImage()) {
+    fFullReallocate = false;
+    if (fPixelFormat == src->fPixelFormat)
+      CopyPixelsFrom(*src);
+    else
+      ConvertFrom(*src);  // the destination's location refused the format
+    fFull = src->fFull;
+    if (!fIsAlpha) {
+      if (const TVXBitmap* a = src->fAlphaChannel.get()) {
+        auto mine = std::make_unique<TVXBitmap>();
+        mine->fIsAlpha = true;
+        mine->fLocation = fLocation == vxTBitmap ? vxMemory : fLocation;
+        mine->AssignEx(a, false);
+        fAlphaChannel = std::move(mine);
+      }
+    }
+  }
+  fRGBPalette = src->fRGBPalette;
+  fPaletteUsed = src->fPaletteUsed;
+  fDefaultDitherMethod = src->fDefaultDitherMethod;
+  Changed();
+}
+
+void TVXBitmap::AssignImage(const TVXBaseBitmap* Source) {
+  if (Source == this || !Source) return;
+  const TVXBitmap* src = dynamic_cast<const TVXBitmap*>(Source);
+  if (!src) throw EVXException("Invalid Source");
+  std::unique_ptr<TVXBitmap> alpha = std::move(fAlphaChannel);
+  fAlphaLocation = iaAlphaChannel;
+  if (src->IsEmpty()) {
+    FreeImage(false);
+  } else {
+    fFullReallocate = true;
+    ReleaseStorage();
+    fWidth = src->fWidth;
+    fHeight = src->fHeight;
+    fPixelFormat = src->fPixelFormat;
+    if (AllocateImage()) {
+      fFullReallocate = false;
+      if (fPixelFormat == src->fPixelFormat)
+        CopyPixelsFrom(*src);
+      else
+        ConvertFrom(*src);
+      fFull = src->fFull;
+    }
+    fRGBPalette = src->fRGBPalette;
+    fPaletteUsed = src->fPaletteUsed;
+  }
+  fAlphaChannel = std::move(alpha);
+  Changed();
+}
+
+void TVXBitmap::SwitchTo(TVXBitmap* Target) {
+  if (!Target || Target == this) return;
+  Target->FreeImage(true);
+  Target->TakeImageFrom(*this);
+  Target->Changed();
+  Changed();
+}
+
+void TVXBitmap::Swap(TVXBitmap* Target) {
+  if (!Target || Target == this) return;
+  TVXBitmap tmp;
+  tmp.TakeImageFrom(*this);
+  TakeImageFrom(*Target);
+  Target->TakeImageFrom(tmp);
+  Target->Changed();
+  Changed();
+}
+
+void TVXBitmap::SaveState() {
+  auto copy = std::make_unique<TVXBitmap>();
+  copy->Assign(this);
+  copy->fLocation = fLocation;
+  fSavedBitmaps.push_back(std::move(copy));
+}
+
+void TVXBitmap::RestoreState() {
+  if (fSavedBitmaps.empty()) return;
+  std::unique_ptr<TVXBitmap> saved = std::move(fSavedBitmaps.back());
+  fSavedBitmaps.pop_back();
+  FreeImage(true);
+  TakeImageFrom(*saved);
+  fRGBPalette = saved->fRGBPalette;
+  fDefaultDitherMethod = saved->fDefaultDitherMethod;
+  Changed();
+}
+
+TVXBitmap* TVXBitmap::GetAtSize(int aWidth, int aHeight, TVXPixelFormat aPixelFormat,
+                                bool Recreate, bool ApplyFilter) {
+  if (aWidth == fWidth && aHeight == fHeight &&
+      (aPixelFormat == vxNull || aPixelFormat == fPixelFormat))
+    return this;
+  TVXPixelFormat fmt = aPixelFormat == vxNull ? fPixelFormat : aPixelFormat;
+  if (fTempVXBitmap && !Recreate && fTempVXBitmap->Width() == aWidth &&
+      fTempVXBitmap->Height() == aHeight && fTempVXBitmap->PixelFormat() == fmt)
+    return fTempVXBitmap.get();
+  auto t = std::make_unique<TVXBitmap>();
+  t->fIsAlpha = fIsAlpha;
+  t->fOrigin = fOrigin;
+  if (t->Allocate(aWidth, aHeight, fPixelFormat) && !IsEmpty()) {
+    CopyPaletteTo(t.get());
+    // Nearest neighbour until the resampling filters are wired in here.
+    ResampleNearestTo(*t);
+    if (fmt != fPixelFormat) t->SetPixelFormat(fmt);
+  }
+  t->fModified = t->fModified_UpdateLayer = false;
+  fTempVXBitmap = std::move(t);
+  return fTempVXBitmap.get();
+}
+
+void TVXBitmap::ResampleNearestTo(TVXBitmap& Dst) const {
+  if (Dst.IsEmpty() || IsEmpty()) return;
+  std::vector<int> xs(size_t(Dst.fWidth));
+  for (int x = 0; x < Dst.fWidth; ++x) xs[size_t(x)] = int(int64_t(x) * fWidth / Dst.fWidth);
+  const int bytes = fBitCount / 8;
+  for (int y = 0; y < Dst.fHeight; ++y) {
+    const uint8_t* s = ScanLine(int(int64_t(y) * fHeight / Dst.fHeight));
+    uint8_t* d = Dst.ScanLine(y);
+    if (fBitCount == 1) {
+      for (int x = 0; x < Dst.fWidth; ++x) {
+        int sx = xs[size_t(x)];
+        uint8_t m = uint8_t(0x80 >> (x & 7));
+        if (s[sx >> 3] & (0x80 >> (sx & 7)))
+          d[x >> 3] |= m;
+        else
+          d[x >> 3] &= uint8_t(~m);
+      }
+    } else {
+      for (int x = 0; x < Dst.fWidth; ++x)
+        std::memcpy(d + int64_t(x) * bytes, s + int64_t(xs[size_t(x)]) * bytes, size_t(bytes));
+    }
+  }
+}
+
+// ---------------------------------------------------------------- change
+
+void TVXBitmap::Changed() {
+  fModified = true;
+  fModified_UpdateLayer = true;
+  if (OnChanged) OnChanged(this);
+}
+
+void TVXBitmap::SetModified(bool Value) {
+  if (Value)
+    Changed();
+  else
+    fModified = false;
+}
+
+}  // namespace vexilo

@@ -1,0 +1,95 @@
+#include "image/vx_pixel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/vx_math.h"
+#include "base/vx_settings.h"
+
+namespace vexilo {
+
+TRGB TColor2TRGB(TColor c) {
+  TColor rgb = ColorToRGB(c);
+  return TRGB{GetBValue(rgb), GetGValue(rgb), GetRValue(rgb)};
+}
+
+TRGBA TColor2TRGBA(TColor c) {
+  TColor rgb = ColorToRGB(c);
+  return TRGBA{GetBValue(rgb), GetGValue(rgb), GetRValue(rgb), uint8_t(rgb >> 24)};
+}
+
+uint8_t RGB2Gray(TRGB c) {
+  const TVXGlobalSettings& s = VXGlobalSettings();
+  int64_t g = (int64_t(c.r) * s.RedToGrayCoef + int64_t(c.g) * s.GreenToGrayCoef +
+               int64_t(c.b) * s.BlueToGrayCoef) / 100;
+  return ClampByte(g);
+}
+
+TCMYK RGB2CMYK(TRGB c) {
+  int k = std::max({c.r, c.g, c.b});
+  if (k == 0) return TCMYK{255, 255, 255, 0};
+  return TCMYK{uint8_t(c.r * 255 / k), uint8_t(c.g * 255 / k), uint8_t(c.b * 255 / k), uint8_t(k)};
+}
+
+TRGB CMYK2RGB(TCMYK c) {
+  return MakeRGB(uint8_t(c.c * c.k / 255), uint8_t(c.m * c.k / 255), uint8_t(c.y * c.k / 255));
+}
+
+namespace {
+
+Extended Linearise(uint8_t c) {
+  Extended v = Extended(c) / 255.0L;
+  if (v <= 0.04045L) return v / 12.92L;
+  return std::pow((v + 0.055L) / 1.055L, 2.4L);
+}
+
+Extended LabF(Extended t) {
+  if (t > 0.008856L) return std::cbrt(t);
+  return 7.787L * t + 16.0L / 116.0L;
+}
+
+Extended LabFInv(Extended f) {
+  Extended f3 = f * f * f;
+  if (f3 > 0.008856L) return f3;
+  return (f - 16.0L / 116.0L) / 7.787L;
+}
+
+uint8_t GammaEncode(Extended v) {
+  if (v > 0.0031308L)
+    v = 1.055L * std::pow(v, 1.0L / 2.4L) - 0.055L;
+  else
+    v = 12.92L * v;
+  return ClampByte(Round(v * 255.0L));
+}
+
+int8_t ClampSigned(int64_t v) { return int8_t(v < -128 ? -128 : (v > 127 ? 127 : v)); }
+
+}  // namespace
+
+TCIELab RGB2CIELab(TRGB c) {
+  Extended R = Linearise(c.r), G = Linearise(c.g), B = Linearise(c.b);
+  Extended X = (0.412453L * R + 0.35758L * G + 0.180423L * B) / 0.95047L;
+  Extended Y = 0.212671L * R + 0.71516L * G + 0.072169L * B;
+  Extended Z = (0.019334L * R + 0.119193L * G + 0.950227L * B) / 1.088883L;
+  Extended fx = LabF(X), fy = LabF(Y), fz = LabF(Z);
+  Extended L = Y > 0.008856L ? 116.0L * fy - 16.0L : 903.3L * Y;
+  TCIELab r;
+  r.l = ClampByte(Trunc(L * 2.55L));
+  r.a = ClampSigned(Trunc(500.0L * (fx - fy)));
+  r.b = ClampSigned(Trunc(200.0L * (fy - fz)));
+  return r;
+}
+
+TRGB CIELab2RGB(TCIELab c) {
+  Extended L = Extended(c.l) * 100.0L / 255.0L;
+  Extended fy = (L + 16.0L) / 116.0L;
+  Extended fx = fy + Extended(c.a) / 500.0L;
+  Extended fz = fy - Extended(c.b) / 200.0L;
+  Extended X = 0.95047L * LabFInv(fx), Y = LabFInv(fy), Z = 1.08883L * LabFInv(fz);
+  Extended R = 3.2406L * X - 1.5372L * Y - 0.4986L * Z;
+  Extended G = -0.9689L * X + 1.8758L * Y + 0.0415L * Z;
+  Extended B = 0.0557L * X - 0.204L * Y + 1.057L * Z;
+  return MakeRGB(GammaEncode(R), GammaEncode(G), GammaEncode(B));
+}
+
+}  // namespace vexilo
