@@ -1,5 +1,8 @@
 #include "tools/vx_user_interaction.h"
 
+#include "view/vexilo_view.h"
+#include "view/vx_interact_modes.h"
+
 namespace vexilo {
 
 TVXUserInteraction::TVXUserInteraction(TVexiloView* Parent) : fParent(Parent) {}
@@ -15,6 +18,15 @@ void TVXUserInteraction::MouseMove(TShiftState, int, int, bool) {}
 bool TVXUserInteraction::MouseUpExclusive(TMouseButton, TShiftState, int, int) { return false; }
 void TVXUserInteraction::MouseUp(TMouseButton, TShiftState, int, int) {}
 void TVXUserInteraction::MouseLeave() {}
+
+void TVXUserInteraction::VirtualKey(uint32_t VKey, uint32_t KeyData, bool KeyDown) {
+  if (!KeyDown || !fParent || !fParent->KeyInteract().Contains(vkiInteractiveTools)) return;
+  if (VKey == VK_RETURN)
+    Enact();
+  else if (VKey == VK_ESCAPE)
+    Cancel();
+}
+
 bool TVXUserInteraction::DoubleClickExclusive(int, int) { return false; }
 bool TVXUserInteraction::PopupMenuExclusive(TPoint) { return false; }
 void TVXUserInteraction::Stylonote(TVXStylonoteType, TMouseButton, TShiftState, int, int, int) {}
@@ -41,5 +53,54 @@ void TVXUserInteraction::WaitForImageReady() {}
 bool TVXUserInteraction::Enact() { return false; }
 void TVXUserInteraction::Cancel() {}
 void TVXUserInteraction::Reset() {}
+
+void TVXUserInteraction::Refresh() {
+  if (fParent) fParent->Invalidate();
+}
+
+void TVXUserInteraction::DoUserInteraction(TVXUserInteractionEvent Event, int Info) {
+  if (fParent && fParent->OnUserInteraction) fParent->OnUserInteraction(fParent, Event, Info);
+}
+
+void TVXUserInteraction::SetTempCursor(TCursor Cursor) {
+  if (fParent) fParent->SetTempCursor(Cursor, false);
+}
+
+void TVXUserInteraction::RestoreCursor() {
+  if (fParent) fParent->RestoreCursor();
+}
+
+// Client <-> current layer. Layer 0 is the image at its own size, so a layer
+// coordinate is a bitmap coordinate less the layer's position.
+// Interim: the view's zoom and scroll transforms are not in place yet, so the
+// client is taken as bitmap space at zoom 100 with no offset. Switch these to
+// XScr2Bmp/YScr2Bmp and XBmp2Scr/YBmp2Scr when the view has them.
+namespace {
+const TVXLayer* CurrentLayer(const TVexiloView* v) {
+  if (!v || v->LayersCount() == 0) return nullptr;
+  int i = v->LayersCurrent();
+  return (i >= 0 && i < v->LayersCount()) ? v->Layers(i) : nullptr;
+}
+}  // namespace
+
+int TVXUserInteraction::XScr2Layer(int X) const {
+  const TVXLayer* l = CurrentLayer(fParent);
+  return X - (l ? l->PosX : 0);
+}
+
+int TVXUserInteraction::YScr2Layer(int Y) const {
+  const TVXLayer* l = CurrentLayer(fParent);
+  return Y - (l ? l->PosY : 0);
+}
+
+int TVXUserInteraction::XLayer2Scr(int X) const {
+  const TVXLayer* l = CurrentLayer(fParent);
+  return X + (l ? l->PosX : 0);
+}
+
+int TVXUserInteraction::YLayer2Scr(int Y) const {
+  const TVXLayer* l = CurrentLayer(fParent);
+  return Y + (l ? l->PosY : 0);
+}
 
 }  // namespace vexilo

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "base/vx_types.h"
 
 namespace vexilo {
+
+class TVXView;
 
 enum TVXMouseInteractItems : uint8_t {
   miZoom = 0,
@@ -60,5 +63,10 @@ inline TVXKeyInteract AllKeyInteract() {
   return TVXKeyInteract{vkiScrollView, vkiMoveSelection, vkiInteractiveTools,
                         vkiLayerEditing, vkiPdfViewer, vkiMiscellaneous};
 }
+
+// A key pressed (KeyDown true) or released; KeyData is the key message's
+// second parameter (repeat count, scan code and flags).
+using TVXVirtualKeyEvent =
+    std::function<void(TVXView* Sender, uint32_t VirtualKey, uint32_t KeyData, bool KeyDown)>;
 
 }  // namespace vexilo

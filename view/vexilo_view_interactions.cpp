@@ -1,0 +1,222 @@
+// TVexiloView: the interaction list and its tools, the mouse and key modes
+// that switch them, and the calls through which the view tells its tools what
+// happens (zoom, scroll, view change, update, keys).
+#include <memory>
+
+#include "view/vexilo_view.h"
+
+#include "tools/vx_brush_tool.h"
+#include "tools/vx_layer_interactions.h"
+#include "tools/vx_other_tools.h"
+#include "tools/vx_retouch_clone_tools.h"
+#include "tools/vx_user_interaction_list.h"
+
+namespace vexilo {
+
+namespace {
+
+// Modes that combine with others; every other mode excludes the rest.
+bool IsCombinable(TVXMouseInteractItems m) {
+  switch (m) {
+    case miZoom:
+    case miMovingScroll:
+    case miSmoothZoom:
+    case miPdfSelectText:
+    case miDblClickZoom:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsToolMode(TVXMouseInteractItems m) {
+  switch (m) {
+    case miCropTool:
+    case miBrushTool:
+    case miCloneTool:
+    case miRotateTool:
+    case miColorFill:
+    case miAlphaFill:
+    case miColorPicker:
+    case miRetouchTool:
+    case miTransformTool:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsPolygonSelection(TVXMouseInteractItems m) {
+  return m == miSelectPolygon || m == miSelectMagicWand || m == miSelectLasso || m == miSelectChromaKey;
+}
+
+// The lowest exclusive mode of a set, or -1.
+int LowestExclusive(const TVXMouseInteract& set) {
+  for (int i = 0; i < TVXMouseInteractItemsCount; ++i) {
+    auto m = static_cast<TVXMouseInteractItems>(i);
+    if (set.Contains(m) && !IsCombinable(m)) return i;
+  }
+  return -1;
+}
+
+// Holds the update lock for one scope, so an exception on the way still
+// unlocks (and repaints).
+class TUpdateLock {
+ public:
+  explicit TUpdateLock(TVXView& v) : fView(v) { fView.LockUpdate(); }
+  ~TUpdateLock() { fView.UnlockUpdate(); }
+  TUpdateLock(const TUpdateLock&) = delete;
+  TUpdateLock& operator=(const TUpdateLock&) = delete;
+
+ private:
+  TVXView& fView;
+};
+
+}  // namespace
+
+std::unique_ptr<TVXUserInteractionList> TVexiloView::CreateUserInteractions(TVexiloView* View) {
+  auto list = std::make_unique<TVXUserInteractionList>(View);
+  list->Add(std::make_unique<TVXLayerCreateInteraction>(View));
+  list->Add(std::make_unique<TVXLayerPointsInteraction>(View));
+  return list;
+}
+
+namespace {
+template <typename T>
+T* CreateTool(T*& field, TVXUserInteractionList& list, TVexiloView* view) {
+  if (!field) field = static_cast<T*>(list.Add(std::make_unique<T>(view)));
+  return field;
+}
+}  // namespace
+
+TVXCropToolInteraction* TVexiloView::CropTool() { return CreateTool(fCropTool, *fUserInteractions, this); }
+TVXTransformToolInteraction* TVexiloView::TransformTool() {
+  return CreateTool(fTransformTool, *fUserInteractions, this);
+}
+TVXBrushToolInteraction* TVexiloView::BrushTool() { return CreateTool(fBrushTool, *fUserInteractions, this); }
+TVXRetouchToolInteraction* TVexiloView::RetouchTool() {
+  return CreateTool(fRetouchTool, *fUserInteractions, this);
+}
+TVXCloneToolInteraction* TVexiloView::CloneTool() { return CreateTool(fCloneTool, *fUserInteractions, this); }
+TVXRotateToolInteraction* TVexiloView::RotateTool() { return CreateTool(fRotateTool, *fUserInteractions, this); }
+TVXFillToolInteraction* TVexiloView::FillTool() { return CreateTool(fFillTool, *fUserInteractions, this); }
+
+bool TVexiloView::IsAnyCursorToolEnabled() const {
+  if (!fUserInteractions) return false;
+  return (fBrushTool && fBrushTool->Enabled()) || (fRetouchTool && fRetouchTool->Enabled()) ||
+         (fCloneTool && fCloneTool->Enabled());
+}
+
+void TVexiloView::CancelTools() {
+  if (fUserInteractions) fUserInteractions->CancelTools();
+}
+
+template <typename T>
+void TVexiloView::EnableToolFor(T*& tool, T* (TVexiloView::*getter)(), bool on) {
+  if (on)
+    (this->*getter)()->SetEnabled(true);
+  else if (tool)
+    tool->SetEnabled(false);
+}
+
+void TVexiloView::SetMouseInteractGeneral(TVXMouseInteract Value) {
+  // (No document viewer is active, so no element is filtered out first.)
+  if (Value == fMsInteractGeneral) return;
+
+  TUpdateLock lock(*this);
+  CancelTools();
+  // Back to the view's own outline (none by default); this restores the
+  // cursor as well.
+  SetCurrentZoneCursor(vxcsDefault, 0, 0, nullptr);
+
+  // One exclusive mode wins: preferably one that was just added.
+  if (Value.Contains(miSmoothZoom)) Value.Exclude(miZoom);
+  if (Value.Contains(miZoom)) Value.Exclude(miDblClickZoom);
+  int winner = LowestExclusive(Value - fMsInteractGeneral);
+  if (winner < 0) winner = LowestExclusive(Value);
+  bool toolOrPolygon = false;
+  if (winner >= 0) {
+    auto w = static_cast<TVXMouseInteractItems>(winner);
+    for (int i = 0; i < TVXMouseInteractItemsCount; ++i) {
+      auto m = static_cast<TVXMouseInteractItems>(i);
+      if (i != winner && !IsCombinable(m)) Value.Exclude(m);
+    }
+    toolOrPolygon = IsToolMode(w) || IsPolygonSelection(w);
+  }
+  if (!(Value - TVXMouseInteract{miZoom, miSmoothZoom, miPdfSelectText, miPdfSelectRgn}).Empty())
+    Value.Exclude(miPdfSelectText);
+  // Clicking to zoom would fight with a tool's clicks.
+  if (toolOrPolygon || Value.Contains(miMeasureAngle) || Value.Contains(miPdfSelectText)) {
+    Value.Exclude(miZoom);
+    Value.Exclude(miSmoothZoom);
+  }
+
+  // Tools follow the set; a tool is created only to be enabled.
+  EnableToolFor(fCropTool, &TVexiloView::CropTool, Value.Contains(miCropTool));
+  EnableToolFor(fBrushTool, &TVexiloView::BrushTool, Value.Contains(miBrushTool));
+  EnableToolFor(fRetouchTool, &TVexiloView::RetouchTool, Value.Contains(miRetouchTool));
+  EnableToolFor(fCloneTool, &TVexiloView::CloneTool, Value.Contains(miCloneTool));
+  EnableToolFor(fRotateTool, &TVexiloView::RotateTool, Value.Contains(miRotateTool));
+  EnableToolFor(fTransformTool, &TVexiloView::TransformTool, Value.Contains(miTransformTool));
+  bool fill = Value.Contains(miColorFill) || Value.Contains(miAlphaFill) || Value.Contains(miColorPicker);
+  if (fill) {
+    TVXFillToolInteraction* f = FillTool();
+    f->SetMode(Value.Contains(miColorFill)   ? vxftColorFill
+               : Value.Contains(miAlphaFill) ? vxftAlphaFill
+                                             : vxftColorPicker);
+    f->SetEnabled(true);
+  } else if (fFillTool) {
+    fFillTool->SetEnabled(false);
+  }
+
+  // The picker is a passing mode: the set to return to is the one before it.
+  if (!Value.Contains(miColorPicker)) fPrevMsInteractGeneral = Value;
+  fMsInteractGeneral = Value;
+  // (A selection would be removed here when a tool comes on; the view keeps
+  // none yet.)
+}
+
+void TVexiloView::SetKeyInteract(TVXKeyInteract Value) {
+  if (Value == fKeyInteract) return;
+  fKeyInteract = Value;
+}
+
+// ---- call sites ----
+
+void TVexiloView::NotifyImageZoomed(bool ResetViewY) { fUserInteractions->ImageZoomed(ResetViewY); }
+
+void TVexiloView::NotifyImageScrolled(bool HorzScroll, bool ScrForward) {
+  fUserInteractions->ImageScrolled(HorzScroll, ScrForward);
+}
+
+void TVexiloView::NotifyViewChanged(int Change) { fUserInteractions->ViewChanged(Change); }
+
+void TVexiloView::NotifyControlUpdated() { fUserInteractions->ControlUpdated(); }
+
+void TVexiloView::NotifySelectionChanged(bool Sized) { fUserInteractions->SelectionChanged(Sized); }
+
+void TVexiloView::NotifyWaitForImageReady() { fUserInteractions->WaitForImageReady(); }
+
+// ---- keys ----
+
+void TVexiloView::DoVirtualKey(uint32_t VKey, uint32_t KeyData, bool KeyDown) {
+  fUserInteractions->VirtualKey(VKey, KeyData, KeyDown);
+  if (OnVirtualKey) OnVirtualKey(this, VKey, KeyData, KeyDown);
+}
+
+// The host gives no key message data: a single stroke (repeat count 1), with
+// the previous-state and transition bits set on release as a key-up has them.
+constexpr uint32_t KeyDataPress = 0x00000001;
+constexpr uint32_t KeyDataRelease = 0xC0000001;
+
+void TVexiloView::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TVXView::KeyDown(Key, Shift);
+  DoVirtualKey(Key, KeyDataPress, true);
+}
+
+void TVexiloView::KeyUp(uint16_t& Key, TShiftState Shift) {
+  TVXView::KeyUp(Key, Shift);
+  DoVirtualKey(Key, KeyDataRelease, false);
+}
+
+}  // namespace vexilo
