@@ -1,15 +1,337 @@
+// The resampling dispatcher, the whole-bitmap resample with alpha, and
+// TVXBitmap::Resample with its size rules.
 #include "image/vx_resample.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/vx_math.h"
+#include "base/vx_settings.h"
 #include "image/vx_bitmap.h"
+#include "image/vx_resample_internal.h"
 
 namespace vexilo {
+namespace resample_internal {
+
+namespace {
+
+void Convert24Row(const TVXBitmap& Src, int y, uint8_t* d) {
+  const int w = Src.Width();
+  const uint8_t* p = Src.ScanLine(y);
+  auto put = [&d](TRGB c) {
+    d[0] = c.b;
+    d[1] = c.g;
+    d[2] = c.r;
+    d += 3;
+  };
+  switch (Src.PixelFormat()) {
+    case vx1g:
+      for (int x = 0; x < w; ++x) {
+        uint8_t v = (p[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+        put(TRGB{v, v, v});
+      }
+      break;
+    case vx8p:
+      for (int x = 0; x < w; ++x) put(Src.Palette(p[x]));
+      break;
+    case vx8g:
+      for (int x = 0; x < w; ++x) put(TRGB{p[x], p[x], p[x]});
+      break;
+    case vx16g: {
+      const uint16_t* q = reinterpret_cast<const uint16_t*>(p);
+      for (int x = 0; x < w; ++x) {
+        uint8_t v = uint8_t(q[x] >> 8);
+        put(TRGB{v, v, v});
+      }
+      break;
+    }
+    case vx24RGB:
+      std::memcpy(d, p, size_t(w) * 3);
+      break;
+    case vx32f: {
+      const float* q = reinterpret_cast<const float*>(p);
+      for (int x = 0; x < w; ++x) {
+        uint8_t v = ClampByte(Trunc(Extended(q[x]) * 255));
+        put(TRGB{v, v, v});
+      }
+      break;
+    }
+    case vxCMYK: {
+      const TCMYK* q = reinterpret_cast<const TCMYK*>(p);
+      for (int x = 0; x < w; ++x) put(CMYK2RGB(q[x]));
+      break;
+    }
+    case vx48RGB: {
+      const TRGB48* q = reinterpret_cast<const TRGB48*>(p);
+      for (int x = 0; x < w; ++x) put(MakeRGB(uint8_t(q[x].r >> 8), uint8_t(q[x].g >> 8), uint8_t(q[x].b >> 8)));
+      break;
+    }
+    case vxCIELab: {
+      const TCIELab* q = reinterpret_cast<const TCIELab*>(p);
+      for (int x = 0; x < w; ++x) put(CIELab2RGB(q[x]));
+      break;
+    }
+    case vx32RGB:
+      for (int x = 0; x < w; ++x, p += 4) put(TRGB{p[0], p[1], p[2]});
+      break;
+    default:
+      std::memset(d, 0, size_t(w) * 3);
+      break;
+  }
+}
+
+// Replicates the single pixel of a 1 x 1 Src over all of Dst.
+void FillFromPixel(const TVXBitmap& Src, TVXBitmap& Dst) {
+  const int dw = Dst.Width(), dh = Dst.Height();
+  uint8_t* first = Dst.ScanLine(0);
+  if (Src.PixelFormat() == Dst.PixelFormat() && Src.BitCount() >= 8) {
+    const int bpp = Src.BitCount() / 8;
+    const uint8_t* p = Src.ScanLine(0);
+    for (int x = 0; x < dw; ++x) std::memcpy(first + size_t(x) * bpp, p, bpp);
+  } else if (Src.PixelFormat() == vx1g && Dst.PixelFormat() == vx1g) {
+    bool set = (Src.ScanLine(0)[0] & 0x80) != 0;
+    std::memset(first, set ? 0xFF : 0, size_t(Dst.Rowlen()));
+  } else {
+    // Different formats: the colour goes through TRGB, as pixel writes do.
+    const TRGB c = Src.Pixels(0, 0);
+    for (int x = 0; x < dw; ++x) Dst.SetPixels(x, 0, c);
+  }
+  const size_t len = size_t(Dst.Rowlen());
+  for (int y = 1; y < dh; ++y) std::memcpy(Dst.ScanLine(y), first, len);
+}
+
+bool IsKernelFilter(TResampleFilter f) { return f >= rfTriangle && f <= rfLinear; }
+bool IsWICFilter(TResampleFilter f) { return f >= rfWICNearestNeighbor && f <= rfWICCubicHQ; }
+bool IsProjection(TResampleFilter f) { return f == rfProjectBW || f == rfProjectWB; }
+
+// Makes Dst of its own size in Format (its pixels are all rewritten after).
+void EnsureFormat(TVXBitmap& Dst, TVXPixelFormat Format) {
+  if (Dst.PixelFormat() != Format) Dst.Allocate(Dst.Width(), Dst.Height(), Format);
+}
+
+bool InterpolationFormat(TVXPixelFormat f) { return f == vx8g || f == vx24RGB || f == vx32RGB; }
+
+}  // namespace
+
+void ConvertTo24(const TVXBitmap& Src, TVXBitmap& Dst) {
+  Dst.Allocate(Src.Width(), Src.Height(), vx24RGB);
+  if (Dst.IsEmpty()) return;
+  for (int y = 0; y < Src.Height(); ++y) Convert24Row(Src, y, Dst.ScanLine(y));
+}
+
+void NearestResample(const TVXBitmap& Src, TVXBitmap& Dst) {
+  const int sw = Src.Width(), sh = Src.Height(), dw = Dst.Width(), dh = Dst.Height();
+  std::vector<int> col(dw);
+  for (int x = 0; x < dw; ++x) col[x] = int(int64_t(x) * sw / dw);
+  const int bits = Src.BitCount();
+  const int bpp = bits / 8;
+  int lastRow = -1;
+  for (int y = 0; y < dh; ++y) {
+    const int sy = int(int64_t(y) * sh / dh);
+    uint8_t* d = Dst.ScanLine(y);
+    if (sy == lastRow) {
+      std::memcpy(d, Dst.ScanLine(y - 1), size_t(Dst.Rowlen()));
+      continue;
+    }
+    lastRow = sy;
+    const uint8_t* p = Src.ScanLine(sy);
+    if (bits == 1) {
+      std::memset(d, 0, size_t(Dst.Rowlen()));
+      for (int x = 0; x < dw; ++x)
+        if (p[col[x] >> 3] & (0x80 >> (col[x] & 7))) d[x >> 3] |= uint8_t(0x80 >> (x & 7));
+    } else if (bpp == 1) {
+      for (int x = 0; x < dw; ++x) d[x] = p[col[x]];
+    } else if (bpp == 3) {
+      for (int x = 0; x < dw; ++x, d += 3) {
+        const uint8_t* s = p + size_t(col[x]) * 3;
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+      }
+    } else {
+      for (int x = 0; x < dw; ++x) std::memcpy(d + size_t(x) * bpp, p + size_t(col[x]) * bpp, bpp);
+    }
+  }
+}
+
+}  // namespace resample_internal
+
+using namespace resample_internal;
 
 void ResampleBitmapTo(const TVXBitmap* Source, TVXBitmap* Dest, const TRect* ClipRect,
                       const TVXProgressEvent& OnProgress, TResampleFilter Filter, void* Sender) {
-  // Filled in by the resampling work in progress.
+  if (!Source || !Dest || Source->IsEmpty() || Dest->IsEmpty() || Source == Dest) return;
+  TProgressReporter progress(OnProgress, Sender);
+  const TVXPixelFormat sf = Source->PixelFormat();
+
+  if (Source->Width() == 1 && Source->Height() == 1) {
+    FillFromPixel(*Source, *Dest);
+    return;
+  }
+  if (Filter == rfNone) {
+    EnsureFormat(*Dest, sf);
+    if (sf == vx8p) Source->CopyPaletteTo(Dest);
+    NearestResample(*Source, *Dest);
+    return;
+  }
+
+  if (Filter == rfBilinear || Filter == rfBicubic) {
+    const TVXPixelFormat df = Dest->PixelFormat();
+    if (sf == df && (InterpolationFormat(sf) || sf == vx48RGB || sf == vx16g)) {
+      InterpolateResample(*Source, *Dest, Filter == rfBicubic);
+      return;
+    }
+    Filter = VXGlobalSettings().DefaultResampleFilter;
+    // A default that is itself one of these two would send us round again.
+    if (Filter == rfBilinear || Filter == rfBicubic || Filter == rfNone) Filter = rfFastLinear;
+  }
+
+  if (IsWICFilter(Filter)) {
+    if (ScalerSupports(sf, Dest->PixelFormat())) {
+      ScalerResample(*Source, *Dest, Filter);
+    } else {
+      TVXBitmap tmp;
+      ConvertTo24(*Source, tmp);
+      EnsureFormat(*Dest, vx24RGB);
+      if (!tmp.IsEmpty() && !Dest->IsEmpty()) ScalerResample(tmp, *Dest, Filter);
+    }
+    return;
+  }
+
+  // Grey images and alpha channels keep their single channel.
+  if ((sf == vx8g && Dest->PixelFormat() == vx8g) || (sf == vx16g && Dest->PixelFormat() == vx16g)) {
+    if (Filter == rfFastLinear || IsProjection(Filter))
+      FastLinearSingle(*Source, *Dest, ClipRect, progress);
+    else
+      KernelResample(*Source, *Dest, Filter, progress);
+    return;
+  }
+
+  const TVXBitmap* src = Source;
+  TVXBitmap converted;
+  if (sf != vx24RGB) {
+    ConvertTo24(*Source, converted);
+    if (converted.IsEmpty()) return;
+    src = &converted;
+  }
+  if (IsProjection(Filter)) {
+    ProjectResample(*src, *Dest, Filter == rfProjectBW);
+    return;
+  }
+  EnsureFormat(*Dest, vx24RGB);
+  if (Dest->IsEmpty()) return;
+  if (Filter == rfFastLinear)
+    FastLinear24(*src, *Dest, ClipRect, progress);
+  else
+    KernelResample(*src, *Dest, IsKernelFilter(Filter) ? Filter : rfTriangle, progress);
 }
 
 void ResampleBitmap(const TVXBitmap* Source, TVXBitmap* Dest, TResampleFilter Filter,
-                    const TVXProgressEvent& OnProgress, void* Sender) {}
+                    const TVXProgressEvent& OnProgress, void* Sender) {
+  if (!Source || !Dest || Source->IsEmpty() || Dest->IsEmpty() || Source == Dest) return;
+  const int dw = Dest->Width(), dh = Dest->Height();
+  if (Source->Width() == dw && Source->Height() == dh) {
+    Dest->AssignEx(Source, false);
+    return;
+  }
+  // Alpha kept in the pixels only survives a scaler that keeps all four
+  // channels; the box-averaging one does that for every filter.
+  if (Source->PixelFormat() == vx32RGB && Source->AlphaLocation() == iaRGBA && Filter != rfNone)
+    Filter = rfWICFant;
+
+  if (Filter == rfNone) {
+    if (Dest->PixelFormat() != Source->PixelFormat()) Dest->Allocate(dw, dh, Source->PixelFormat());
+    if (Dest->IsEmpty()) return;
+    if (Source->PixelFormat() == vx8p) Source->CopyPaletteTo(Dest);
+    NearestResample(*Source, *Dest);
+  } else if (Source->PixelFormat() == vx1g) {
+    if (IsProjection(Filter)) {
+      ProjectResample(*Source, *Dest, Filter == rfProjectBW);
+    } else {
+      TVXBitmap grey;
+      ConvertTo24(*Source, grey);
+      if (Dest->PixelFormat() != vx24RGB) Dest->Allocate(dw, dh, vx24RGB);
+      ResampleBitmapTo(&grey, Dest, nullptr, OnProgress, Filter, Sender);
+    }
+  } else {
+    ResampleBitmapTo(Source, Dest, nullptr, OnProgress, Filter, Sender);
+  }
+  if (Dest->IsEmpty()) return;
+  if (Dest->PixelFormat() == vx32RGB && Source->AlphaLocation() == iaRGBA &&
+      Dest->AlphaLocation() != iaRGBA) {
+    // The fourth bytes just computed are the alpha; an old channel would
+    // overwrite them.
+    Dest->RemoveAlphaChannel();
+    Dest->SetAlphaLocation(iaRGBA);
+  }
+
+  if (const TVXBitmap* sa = Source->AlphaChannelOpt()) {
+    TVXBitmap* da = Dest->AlphaChannel();
+    if (Filter == rfNone)
+      NearestResample(*sa, *da);
+    else
+      ResampleBitmapTo(sa, da, nullptr, {}, Filter, Sender);
+    da->SetFull(sa->Full());
+  }
+  Dest->Changed();
+}
+
+// ---------------------------------------------------------------------------
+// TVXBitmap::Resample
+
+void TVXBitmap::Resample(int NewWidth, int NewHeight, TResampleFilter FilterType,
+                         bool MaintainAspectRatio, bool ShrinkOnly) {
+  if (IsEmpty() || (NewWidth == fWidth && NewHeight == fHeight)) return;
+  const int64_t W = fWidth, H = fHeight;
+  // A side of 0 is the current size, a negative one its absolute value; -1
+  // follows the other side.
+  const bool keepAspect = MaintainAspectRatio && NewWidth > 0 && NewHeight > 0;
+  auto side = [](int v, int64_t cur) { return v == 0 ? cur : int64_t(std::llabs(v)); };
+  int64_t nw, nh;
+  if (NewWidth == -1 && NewHeight == -1) {
+    nw = W;
+    nh = H;
+  } else if (NewWidth == -1) {
+    nh = side(NewHeight, H);
+    nw = W * nh / H;
+  } else if (NewHeight == -1) {
+    nw = side(NewWidth, W);
+    nh = H * nw / W;
+  } else {
+    nw = side(NewWidth, W);
+    nh = side(NewHeight, H);
+  }
+  nw = std::max<int64_t>(nw, 1);
+  nh = std::max<int64_t>(nh, 1);
+  if (keepAspect) {
+    // The largest size of the image's proportions inside nw x nh.
+    if (nw * H <= nh * W)
+      nh = std::max<int64_t>(1, H * nw / W);
+    else
+      nw = std::max<int64_t>(1, W * nh / H);
+  }
+  nw = std::min<int64_t>(nw, INT32_MAX);
+  nh = std::min<int64_t>(nh, INT32_MAX);
+  if (ShrinkOnly && !(nw < W && nh < H)) return;
+  if (nw == W && nh == H) return;
+
+  TVXBitmap tmp;
+  tmp.SetOrigin(fOrigin);
+  tmp.SetIsAlpha(fIsAlpha);
+  if (!tmp.Allocate(int(nw), int(nh), fPixelFormat)) throw EVXException("Out of memory");
+  if (fPixelFormat == vx8p) CopyPaletteTo(&tmp);
+  ResampleBitmap(this, &tmp, FilterType);
+  TakeImageFrom(tmp);
+  Changed();
+}
+
+void TVXBitmap::Resample(double ScaleBy, TResampleFilter FilterType) {
+  if (IsEmpty() || ScaleBy == 0) return;
+  const int64_t w = Round(Extended(ScaleBy) * fWidth);
+  const int64_t h = Round(Extended(ScaleBy) * fHeight);
+  Resample(int(Clamp<int64_t>(w, INT32_MIN, INT32_MAX)), int(Clamp<int64_t>(h, INT32_MIN, INT32_MAX)),
+           FilterType, false, false);
+}
 
 }  // namespace vexilo

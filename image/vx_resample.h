@@ -48,4 +48,9 @@ void ResampleBitmapTo(const TVXBitmap* Source, TVXBitmap* Dest, const TRect* Cli
 void ResampleBitmap(const TVXBitmap* Source, TVXBitmap* Dest, TResampleFilter Filter,
                     const TVXProgressEvent& OnProgress = {}, void* Sender = nullptr);
 
+// Grey-level reduction of a bilevel (vx1g) Source into Dest, allocated by the
+// caller at the target size: each pixel is the share of white pixels in the
+// source window it covers. Dest becomes vx24RGB.
+void ReduceBilevelTo(const TVXBitmap* Source, TVXBitmap* Dest);
+
 }  // namespace vexilo
