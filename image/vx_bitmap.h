@@ -294,6 +294,15 @@ class TVXBitmap : public TVXBaseBitmap {
   // ---- end compositing ----
 
   // ---- resampling: image/vx_resample*.cpp ----
+  // Resamples the image (and its alpha) to NewWidth x NewHeight with
+  // FilterType. A side of -1 follows the other side and the aspect ratio, 0
+  // keeps the current size, a negative value means its absolute value;
+  // MaintainAspectRatio fits the image inside the size, ShrinkOnly resamples
+  // only when both sides get smaller.
+  void Resample(int NewWidth, int NewHeight, TResampleFilter FilterType,
+                bool MaintainAspectRatio = false, bool ShrinkOnly = false);
+  // Resamples by a factor: Round(ScaleBy * Width) x Round(ScaleBy * Height).
+  void Resample(double ScaleBy, TResampleFilter FilterType);
   // ---- end resampling ----
 
  private:
