@@ -1,0 +1,317 @@
+// TVXBitmap::MergeWithAlpha (colour and alpha "over"), MergeRectTo and
+// MergeAlphaRectTo (alpha channels merged by max, min, add, subtract or
+// replace).
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/vx_math.h"
+#include "image/vx_bitmap.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VX_HAVE_X86 1
+#endif
+
+namespace vexilo {
+
+namespace {
+
+// The merge "over" in reals, with As the source alpha (0..255 scale, already
+// limited by Transparency and scaled by Opacity) and ad the destination alpha:
+//   P = 255 As, Q = (255 - As) ad, R = P + Q (that is Aout x 255 x 255),
+//   channel = round((b P + d Q) / R), alpha = round(R / 255).
+// With a whole As every term is an integer below 2^24, so the double division
+// is exact enough that rounding half to even sees the true quotient.
+inline void MergePixel(const uint8_t* b, uint8_t* d, uint8_t& ad, double as) {
+  const double P = 255.0 * as, Q = (255.0 - as) * ad, R = P + Q;
+  if (R == 0) {
+    d[0] = b[0], d[1] = b[1], d[2] = b[2];
+    ad = 0;
+    return;
+  }
+  for (int c = 0; c < 3; ++c) d[c] = ClampByte(int64_t(std::nearbyint((b[c] * P + d[c] * Q) / R)));
+  ad = ClampByte(int64_t(std::nearbyint(R / 255.0)));
+}
+
+// Onto an opaque destination with a whole source alpha a the merge is
+// round((b a + d (255 - a)) / 255) (never a tie: 255 is odd) and the alpha
+// stays 255.
+inline uint8_t OverOpaque(int b, int d, int a) {
+  const int t = b * a + d * (255 - a) + 128;
+  return uint8_t((t + (t >> 8)) >> 8);
+}
+
+void OverOpaqueRowScalar(const uint8_t* B, uint8_t* D, const uint8_t* A, int n) {
+  for (int i = 0; i < n; ++i, B += 3, D += 3) {
+    const int a = A[i];
+    D[0] = OverOpaque(B[0], D[0], a);
+    D[1] = OverOpaque(B[1], D[1], a);
+    D[2] = OverOpaque(B[2], D[2], a);
+  }
+}
+
+#ifdef VX_HAVE_X86
+__attribute__((target("avx2"))) inline __m128i OverOpaque16(__m128i b8, __m128i d8, __m128i a8) {
+  const __m256i b = _mm256_cvtepu8_epi16(b8), d = _mm256_cvtepu8_epi16(d8),
+                a = _mm256_cvtepu8_epi16(a8);
+  const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(b, a), _mm256_mullo_epi16(d, ia));
+  t = _mm256_add_epi16(t, _mm256_set1_epi16(128));
+  t = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return _mm_packus_epi16(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
+}
+
+__attribute__((target("avx2"))) void OverOpaqueRowAVX2(const uint8_t* B, uint8_t* D,
+                                                        const uint8_t* A, int n) {
+  const __m128i m0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+  const __m128i m1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+  const __m128i m2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+  int i = 0;
+  for (; i + 16 <= n; i += 16, B += 48, D += 48) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(A + i));
+    if (_mm_testz_si128(a, a)) continue;  // nothing of the source here
+    auto* dp = reinterpret_cast<__m128i*>(D);
+    auto* bp = reinterpret_cast<const __m128i*>(B);
+    const __m128i r0 = OverOpaque16(_mm_loadu_si128(bp), _mm_loadu_si128(dp), _mm_shuffle_epi8(a, m0));
+    const __m128i r1 = OverOpaque16(_mm_loadu_si128(bp + 1), _mm_loadu_si128(dp + 1), _mm_shuffle_epi8(a, m1));
+    const __m128i r2 = OverOpaque16(_mm_loadu_si128(bp + 2), _mm_loadu_si128(dp + 2), _mm_shuffle_epi8(a, m2));
+    _mm_storeu_si128(dp, r0);
+    _mm_storeu_si128(dp + 1, r1);
+    _mm_storeu_si128(dp + 2, r2);
+  }
+  OverOpaqueRowScalar(B, D, A + i, n - i);
+}
+
+bool HaveAVX2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
+void OverOpaqueRow(const TRGB* B, TRGB* D, const uint8_t* A, int n) {
+  const auto* b = reinterpret_cast<const uint8_t*>(B);
+  auto* d = reinterpret_cast<uint8_t*>(D);
+#ifdef VX_HAVE_X86
+  if (HaveAVX2()) return OverOpaqueRowAVX2(b, d, A, n);
+#endif
+  OverOpaqueRowScalar(b, d, A, n);
+}
+
+// Alpha merge of one value; P the percent table round(MergePercent x s).
+inline uint8_t MergeAlphaValue(TVXMergeMethod m, uint8_t s, uint8_t d, const int* P) {
+  switch (m) {
+    case vxmmMax: return std::max(s, d);
+    case vxmmMin: return std::min(s, d);
+    case vxmmAdd: return ClampByte(d + P[s]);
+    case vxmmSubtract: return ClampByte(d - P[s]);
+    case vxmmReplaceWithSrc: return s != 0 ? ClampByte(P[s]) : d;
+  }
+  return d;
+}
+
+}  // namespace
+
+void TVXBitmap::MergeWithAlpha(TVXBitmap* Bitmap, int DstX, int DstY, int DstWidth,
+                               int DstHeight, int Transparency, TResampleFilter ResampleFilter,
+                               TVXRenderOperation Operation, bool Resample, int SrcX, int SrcY,
+                               double Opacity) {
+  if (!Bitmap || Bitmap->IsEmpty() || IsEmpty()) return;
+  const TVXPixelFormat sf = Bitmap->PixelFormat();
+  if (sf != vx24RGB && sf != vx32RGB) throw EVXException("Unsupported pixel format");
+  if (DstWidth == -1) DstWidth = Bitmap->Width();
+  if (DstHeight == -1) DstHeight = Bitmap->Height();
+  if (DstWidth <= 0 || DstHeight <= 0) return;
+
+  std::unique_ptr<TVXBitmap> resampled;
+  TVXBitmap* src = Bitmap;
+  if (Bitmap == this || (Resample && (DstWidth != Bitmap->Width() || DstHeight != Bitmap->Height()))) {
+    if (Resample && (DstWidth != Bitmap->Width() || DstHeight != Bitmap->Height())) {
+      resampled = std::make_unique<TVXBitmap>(DstWidth, DstHeight, sf);
+      ResampleBitmap(Bitmap, resampled.get(), ResampleFilter);
+    } else {
+      resampled = std::make_unique<TVXBitmap>(Bitmap);  // merging a bitmap into itself
+    }
+    src = resampled.get();
+  }
+
+  // The merged area, kept inside both bitmaps (the source too: a source
+  // rectangle that leaves the source is clipped rather than read past).
+  int x1 = DstX, y1 = DstY;
+  int x2 = std::min(Width(), DstX + DstWidth) - 1, y2 = std::min(Height(), DstY + DstHeight) - 1;
+  x1 = std::max({x1, 0, DstX - SrcX});
+  y1 = std::max({y1, 0, DstY - SrcY});
+  x2 = std::min(x2, DstX - SrcX + src->Width() - 1);
+  y2 = std::min(y2, DstY - SrcY + src->Height() - 1);
+
+  const bool dstRGBA = PixelFormat() == vx32RGB && AlphaLocation() == iaRGBA;
+  TVXBitmap* dstAlpha = dstRGBA ? nullptr : AlphaChannel();  // a merge leaves alpha behind
+  if (x1 > x2 || y1 > y2) {
+    Changed();
+    return;
+  }
+  const int n = x2 - x1 + 1;
+  const int sx0 = SrcX + x1 - DstX;
+
+  // Source alpha -> As, tabled once per call.
+  double asTable[256];
+  bool wholeAs = true;
+  for (int a = 0; a < 256; ++a) {
+    asTable[a] = double(Extended(Opacity) * std::min(a, Transparency));
+    asTable[a] = std::clamp(asTable[a], 0.0, 255.0);
+    wholeAs = wholeAs && asTable[a] == std::floor(asTable[a]);
+  }
+  uint8_t asByte[256];
+  for (int a = 0; a < 256; ++a) asByte[a] = uint8_t(asTable[a]);
+
+  TVXBitmap* srcAlpha = sf == vx24RGB ? src->AlphaChannelOpt() : nullptr;
+  const bool normal = Operation == vxlNormal || Operation >= VXRenderOperationCount;
+  const TVXBlendRowFn blend = BlendRowFunction(Operation);
+  const bool fast24 = PixelFormat() == vx24RGB && dstAlpha && dstAlpha->Full() && wholeAs;
+
+  std::vector<TRGB> S(static_cast<size_t>(n)), D(static_cast<size_t>(n)), B;
+  std::vector<uint8_t> SA(static_cast<size_t>(n)), DA(static_cast<size_t>(n));
+  if (!normal) B.resize(size_t(n));
+  bool allOpaque = true;
+
+  for (int y = y1; y <= y2; ++y) {
+    const int sy = SrcY + y - DstY;
+    // Source run and its alpha.
+    const uint8_t* srow = src->ScanLine(sy);
+    const TRGB* Sp;
+    if (sf == vx24RGB) {
+      Sp = reinterpret_cast<const TRGB*>(srow) + sx0;
+      if (srcAlpha) {
+        const uint8_t* ar = srcAlpha->ScanLine(sy) + sx0;
+        for (int i = 0; i < n; ++i) SA[i] = ar[i];
+      } else {
+        std::fill(SA.begin(), SA.end(), uint8_t(255));
+      }
+    } else {
+      const TRGBA* p = reinterpret_cast<const TRGBA*>(srow) + sx0;
+      for (int i = 0; i < n; ++i) S[i] = TRGB{p[i].b, p[i].g, p[i].r}, SA[i] = p[i].a;
+      Sp = S.data();
+    }
+
+    if (fast24) {
+      // Opaque 24-bit destination: integer "over", alpha stays 255.
+      TRGB* drow = reinterpret_cast<TRGB*>(ScanLine(y)) + x1;
+      const TRGB* Bp = Sp;
+      if (!normal) {
+        blend(Sp, drow, B.data(), n, y);
+        Bp = B.data();
+      }
+      for (int i = 0; i < n; ++i) SA[i] = asByte[SA[i]];
+      OverOpaqueRow(Bp, drow, SA.data(), n);
+      continue;
+    }
+
+    // Destination run and its alpha.
+    uint8_t* drow = ScanLine(y);
+    TRGB* Dp;
+    if (PixelFormat() == vx24RGB) {
+      Dp = reinterpret_cast<TRGB*>(drow) + x1;
+    } else if (PixelFormat() == vx32RGB) {
+      const TRGBA* p = reinterpret_cast<const TRGBA*>(drow) + x1;
+      for (int i = 0; i < n; ++i) D[i] = TRGB{p[i].b, p[i].g, p[i].r};
+      Dp = D.data();
+    } else {
+      for (int i = 0; i < n; ++i) D[i] = Pixels(x1 + i, y);
+      Dp = D.data();
+    }
+    uint8_t* arow = nullptr;
+    if (dstRGBA) {
+      const TRGBA* p = reinterpret_cast<const TRGBA*>(drow) + x1;
+      for (int i = 0; i < n; ++i) DA[i] = p[i].a;
+    } else {
+      arow = dstAlpha->ScanLine(y) + x1;
+      std::copy(arow, arow + n, DA.begin());
+    }
+
+    const TRGB* Bp = Sp;
+    if (!normal) {
+      blend(Sp, Dp, B.data(), n, y);
+      Bp = B.data();
+    }
+    for (int i = 0; i < n; ++i) {
+      MergePixel(&Bp[i].b, &Dp[i].b, DA[i], asTable[SA[i]]);
+      allOpaque = allOpaque && DA[i] == 255;
+    }
+
+    // Write back what was not merged in place.
+    if (PixelFormat() == vx32RGB) {
+      TRGBA* p = reinterpret_cast<TRGBA*>(ScanLine(y)) + x1;
+      for (int i = 0; i < n; ++i) {
+        p[i].b = D[i].b, p[i].g = D[i].g, p[i].r = D[i].r;
+        if (dstRGBA) p[i].a = DA[i];
+      }
+    } else if (PixelFormat() != vx24RGB) {
+      for (int i = 0; i < n; ++i) SetPixels(x1 + i, y, D[i]);
+    }
+    if (arow) std::copy(DA.begin(), DA.end(), dstAlpha->ScanLine(y) + x1);
+  }
+  if (dstAlpha && !allOpaque) dstAlpha->SetFull(false);
+  Changed();
+}
+
+void TVXBitmap::MergeRectTo(TVXBitmap* Dest, int SrcX, int SrcY, int DstX, int DstY,
+                            int RectWidth, int RectHeight, TVXMergeMethod MergeMethod,
+                            double MergePercent, bool EllipticalMerge) {
+  if (!Dest) return;
+  if (PixelFormat() != vx8g || Dest->PixelFormat() != vx8g) {
+    CopyToEx(Dest->AlphaChannel(), SrcX, SrcY, DstX, DstY, RectWidth, RectHeight, false,
+             vxmmReplaceWithSrc, EllipticalMerge);
+    return;
+  }
+  if (RectWidth < 1 || RectHeight < 1) return;
+  if (Dest == this) {
+    TVXBitmap copy(this);
+    copy.MergeRectTo(Dest, SrcX, SrcY, DstX, DstY, RectWidth, RectHeight, MergeMethod,
+                     MergePercent, EllipticalMerge);
+    return;
+  }
+  // Clip as CopyToEx does.
+  if (DstX < 0) SrcX -= DstX, RectWidth += DstX, DstX = 0;
+  if (DstY < 0) SrcY -= DstY, RectHeight += DstY, DstY = 0;
+  SrcX = Clamp(SrcX, 0, Width() - 1), SrcY = Clamp(SrcY, 0, Height() - 1);
+  const int w = std::min({RectWidth, Width() - SrcX, Dest->Width() - DstX});
+  const int h = std::min({RectHeight, Height() - SrcY, Dest->Height() - DstY});
+  if (w < 1 || h < 1) return;
+
+  int P[256];
+  for (int s = 0; s < 256; ++s) P[s] = int(Round(Extended(MergePercent) * s));
+
+  const Extended cx = (w - 1) / 2.0L, cy = (h - 1) / 2.0L;
+  bool allOpaque = true;
+  for (int i = 0; i < h; ++i) {
+    const uint8_t* s = ScanLine(SrcY + i) + SrcX;
+    uint8_t* d = Dest->ScanLine(DstY + i) + DstX;
+    int from = 0, to = w;  // columns of the row inside the ellipse
+    if (EllipticalMerge) {
+      if (cx <= 0 || cy <= 0) return;  // a zero radius excludes everything
+      const Extended t = (i - cy) / cy, k = 1 - t * t;
+      if (k < 0) continue;
+      from = w, to = 0;
+      for (int x = 0; x < w; ++x) {
+        const Extended u = (x - cx) / cx;
+        if (u * u + t * t <= 1) from = std::min(from, x), to = x + 1;
+      }
+    }
+    for (int x = from; x < to; ++x) {
+      d[x] = MergeAlphaValue(MergeMethod, s[x], d[x], P);
+      allOpaque = allOpaque && d[x] == 255;
+    }
+  }
+  if (!allOpaque) Dest->SetFull(false);
+}
+
+void TVXBitmap::MergeAlphaRectTo(TVXBitmap* Dest, int SrcX, int SrcY, int DstX, int DstY,
+                                 int RectWidth, int RectHeight, TVXMergeMethod MergeMethod,
+                                 double MergePercent) {
+  if (!Dest) return;
+  AlphaChannel()->MergeRectTo(Dest->AlphaChannel(), SrcX, SrcY, DstX, DstY, RectWidth,
+                              RectHeight, MergeMethod, MergePercent, false);
+  Dest->Changed();
+}
+
+}  // namespace vexilo

@@ -1,0 +1,284 @@
+// TVXBitmap::RenderToTVXBitmap and RenderToTVXBitmapEx: a source rectangle
+// composited onto a 24-bit destination with blend mode, alpha, Transparency
+// and Opacity.
+//
+// The variant is chosen once per call: an opaque run copy (plain vxlNormal at
+// 1:1), an opaque blend, or the alpha path; the update rectangle only narrows
+// the rows and columns walked. Inner loops see row pointers and runs only.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "base/vx_math.h"
+#include "image/vx_bitmap.h"
+#include "image/vx_bitmap_internal.h"
+
+namespace vexilo {
+
+namespace {
+
+// Restores the source's access mode when the render ends, however it ends.
+class TAccessGuard {
+ public:
+  TAccessGuard(TVXBitmap* b) : fBitmap(b), fSaved(b->Access()) { b->SetAccess(TVXDataAccess{vxdRead}); }
+  ~TAccessGuard() { fBitmap->SetAccess(fSaved); }
+
+ private:
+  TVXBitmap* fBitmap;
+  TVXDataAccess fSaved;
+};
+
+// Makes T the table of n entries v[i] = clamp(trunc(i * f + start), 0, limit - 1),
+// unless the caller's table covers the n entries and points inside the source.
+void PrepareTable(TVXLookupTable& T, int n, Extended f, int start, int limit) {
+  if (!T.Table.empty() && int64_t(T.Table.size()) >= n) {
+    bool ok = true;
+    for (int i = 0; i < n && ok; ++i) ok = T.Table[i] >= 0 && T.Table[i] < limit;
+    if (ok) return;
+  }
+  T.Own.resize(size_t(n));
+  for (int i = 0; i < n; ++i) T.Own[i] = Clamp<int32_t>(int32_t(Trunc(i * f + start)), 0, limit - 1);
+  T.Table = T.Own;
+}
+
+bool IsRun(std::span<const int32_t> t, int from, int n) {
+  for (int i = 1; i < n; ++i)
+    if (t[from + i] != t[from] + i) return false;
+  return true;
+}
+
+}  // namespace
+
+void TVXBitmap::RenderToTVXBitmapEx(TVXBitmap* Dest, int xDst, int yDst, int dxDst, int dyDst,
+                                    int xSrc, int ySrc, int dxSrc, int dySrc, bool bEnableAlpha,
+                                    int Transparency, TResampleFilter Filter,
+                                    TVXRenderOperation RenderOperation, double Opacity) {
+  TVXLookupTable xl, yl;
+  RenderToTVXBitmap(Dest, xl, yl, nullptr, xDst, yDst, dxDst, dyDst, xSrc, ySrc, dxSrc, dySrc,
+                    bEnableAlpha, false, Transparency, Filter, true, RenderOperation, Opacity);
+}
+
+void TVXBitmap::RenderToTVXBitmap(TVXBitmap* Dest, TVXLookupTable& XLUT, TVXLookupTable& YLUT,
+                                  const TRect* UpdRect, int xDst, int yDst, int dxDst, int dyDst,
+                                  int xSrc, int ySrc, int dxSrc, int dySrc, bool EnableAlpha,
+                                  bool SolidBackground, int Transparency, TResampleFilter Filter,
+                                  bool FreeTables, TVXRenderOperation RenderOperation,
+                                  double Opacity) {
+  if (dxDst <= 0 || dyDst <= 0 || dxSrc <= 0 || dySrc <= 0 || !Dest) return;
+  if (Dest->PixelFormat() != vx24RGB) throw EVXException("Dest bitmap must be vx24RGB");
+  if (IsEmpty() || Dest->IsEmpty()) return;
+  if (Dest == this) {
+    // Reading and writing one bitmap would read pixels already written.
+    TVXBitmap copy(this);
+    copy.RenderToTVXBitmap(Dest, XLUT, YLUT, UpdRect, xDst, yDst, dxDst, dyDst, xSrc, ySrc, dxSrc,
+                           dySrc, EnableAlpha, SolidBackground, Transparency, Filter, FreeTables,
+                           RenderOperation, Opacity);
+    return;
+  }
+  TAccessGuard guard(this);
+
+  const int sw = Width(), sh = Height(), dw = Dest->Width(), dh = Dest->Height();
+  const Extended fx = Extended(dxSrc) / dxDst, fy = Extended(dySrc) / dyDst;
+
+  // Clip the destination to Dest and shrink the source alike (round at the
+  // start, trunc at the end), then the source to this bitmap and the
+  // destination alike.
+  if (xDst < 0) {
+    const int c = -xDst, cs = RoundI(c * fx);
+    xSrc += cs, dxSrc -= cs, dxDst -= c, xDst = 0;
+  }
+  if (yDst < 0) {
+    const int c = -yDst, cs = RoundI(c * fy);
+    ySrc += cs, dySrc -= cs, dyDst -= c, yDst = 0;
+  }
+  if (xDst + dxDst > dw) {
+    const int c = xDst + dxDst - dw;
+    dxSrc -= TruncI(c * fx), dxDst -= c;
+  }
+  if (yDst + dyDst > dh) {
+    const int c = yDst + dyDst - dh;
+    dySrc -= TruncI(c * fy), dyDst -= c;
+  }
+  if (xSrc < 0) {
+    const int c = -xSrc, cd = RoundI(c / fx);
+    xDst += cd, dxDst -= cd, dxSrc -= c, xSrc = 0;
+  }
+  if (ySrc < 0) {
+    const int c = -ySrc, cd = RoundI(c / fy);
+    yDst += cd, dyDst -= cd, dySrc -= c, ySrc = 0;
+  }
+  if (xSrc + dxSrc > sw) {
+    const int c = xSrc + dxSrc - sw;
+    dxDst -= TruncI(c / fx), dxSrc -= c;
+  }
+  if (ySrc + dySrc > sh) {
+    const int c = ySrc + dySrc - sh;
+    dyDst -= TruncI(c / fy), dySrc -= c;
+  }
+  xDst = Clamp(xDst, 0, dw), yDst = Clamp(yDst, 0, dh);
+  dxDst = Clamp(dxDst, 0, dw - xDst), dyDst = Clamp(dyDst, 0, dh - yDst);
+  xSrc = Clamp(xSrc, 0, sw - 1), ySrc = Clamp(ySrc, 0, sh - 1);
+  dxSrc = Clamp(dxSrc, 0, sw - xSrc), dySrc = Clamp(dySrc, 0, sh - ySrc);
+  if (dxDst <= 0 || dyDst <= 0 || dxSrc <= 0 || dySrc <= 0) return;
+
+  // The area written: the clipped rectangle within UpdRect (inclusive).
+  int ux1 = xDst, uy1 = yDst, ux2 = xDst + dxDst - 1, uy2 = yDst + dyDst - 1;
+  if (UpdRect) {
+    ux1 = std::max(ux1, UpdRect->Left), uy1 = std::max(uy1, UpdRect->Top);
+    ux2 = std::min(ux2, UpdRect->Right), uy2 = std::min(uy2, UpdRect->Bottom);
+  }
+  if (ux1 > ux2 || uy1 > uy2) return;
+
+  const TVXAlphaLocation aloc = AlphaLocation();
+  const bool rgbaAlpha = PixelFormat() == vx32RGB && aloc == iaRGBA;
+  TVXBitmap* alphaCh = AlphaChannelOpt();
+  const bool useAlpha = EnableAlpha && (rgbaAlpha || (alphaCh && !alphaCh->Full()));
+
+  if (Filter != rfNone && (dxSrc != dxDst || dySrc != dyDst)) {
+    // Filtered: resample the part of the source that is needed to the
+    // destination size, then composite that 1:1.
+    const int x2 = xDst + dxDst - 1, y2 = yDst + dyDst - 1;
+    const int cx0 = Clamp(xSrc, 0, sw), cx1 = Clamp(TruncI((x2 - xDst) * fx + xSrc), 0, sw);
+    const int cy0 = Clamp(ySrc, 0, sh), cy1 = Clamp(TruncI((y2 - yDst) * fy + ySrc), 0, sh);
+    const int w = std::min(cx1 - cx0 + 1, sw - cx0), h = std::min(cy1 - cy0 + 1, sh - cy0);
+    TVXBitmap view(w, h, PixelFormat());
+    CopyToEx(&view, cx0, cy0, 0, 0, w, h, false);
+    if (rgbaAlpha) view.SetAlphaLocation(iaRGBA);
+    TVXBitmap t(dxDst, dyDst, PixelFormat() == vx1g ? vx24RGB : PixelFormat());
+    if (rgbaAlpha) t.SetAlphaLocation(iaRGBA);
+    TRect clip = ResampleWholeRect;
+    if (UpdRect)
+      clip = TRect{UpdRect->Left - xDst, UpdRect->Top - yDst, UpdRect->Right - xDst,
+                   UpdRect->Bottom - yDst};
+    ResampleBitmapTo(&view, &t, &clip, {}, rgbaAlpha ? rfWICFant : Filter);
+    if (EnableAlpha && alphaCh) {
+      TVXBitmap va(w, h, vx8g);
+      alphaCh->CopyToEx(&va, cx0, cy0, 0, 0, w, h, false);
+      TVXBitmap* ta = t.AlphaChannel();
+      ResampleBitmapTo(&va, ta, &clip, {}, Filter);
+      ta->SetFull(alphaCh->Full());
+    }
+    TVXLookupTable xl, yl;
+    t.RenderToTVXBitmap(Dest, xl, yl, UpdRect, xDst, yDst, dxDst, dyDst, 0, 0, dxDst, dyDst,
+                        EnableAlpha, SolidBackground, Transparency, rfNone, true,
+                        RenderOperation, Opacity);
+    return;
+  }
+
+  // Column and row tables, indexed from the clipped destination origin.
+  const bool oneToOneX = dxSrc == dxDst, oneToOneY = dySrc == dyDst;
+  const bool buildTables = !(oneToOneX && oneToOneY && FreeTables);
+  std::span<const int32_t> xt, yt;
+  if (buildTables) {
+    PrepareTable(XLUT, dxDst, fx, xSrc, sw);
+    PrepareTable(YLUT, dyDst, fy, ySrc, sh);
+    xt = XLUT.Table;
+    yt = YLUT.Table;
+  }
+  auto srcCol = [&](int x) { return buildTables ? xt[x - xDst] : x - xDst + xSrc; };
+  auto srcRow = [&](int y) { return buildTables ? yt[y - yDst] : y - yDst + ySrc; };
+
+  const int n = ux2 - ux1 + 1;
+  const int firstCol = srcCol(ux1);
+  const bool contiguous = buildTables ? IsRun(xt, ux1 - xDst, n) : true;
+  const bool direct24 = PixelFormat() == vx24RGB && contiguous;
+
+  // Source alpha -> effective alpha, trunc(Opacity x min(Transparency, A)),
+  // tabled once; without source alpha A is trunc(Transparency x Opacity).
+  const bool opaque = Transparency >= 255 && Opacity >= 1.0 && !useAlpha;
+  uint8_t alut[256];
+  bool alutIdentity = true;
+  for (int A = 0; A < 256; ++A) {
+    alut[A] = ClampByte(Trunc(Extended(Opacity) * std::min(Transparency, A)));
+    alutIdentity = alutIdentity && alut[A] == A;
+  }
+  const uint8_t constAlpha =
+      alut[ClampByte(Trunc(Extended(Transparency) * Extended(Opacity)))];
+
+  const TVXBlendRowFn blend = BlendRowFunction(RenderOperation);
+  const bool normal = RenderOperation == vxlNormal || RenderOperation >= VXRenderOperationCount;
+
+  std::vector<TRGB> sbuf, bbuf;
+  std::vector<uint8_t> abuf;
+  if (!direct24) sbuf.resize(size_t(n));
+  if (!normal && !opaque) bbuf.resize(size_t(n));
+  if (useAlpha && (!contiguous || rgbaAlpha || !alutIdentity)) abuf.resize(size_t(n));
+
+  int prevSrcRow = -1;
+  for (int y = uy1; y <= uy2; ++y) {
+    const int sy = srcRow(y);
+    TRGB* drow = reinterpret_cast<TRGB*>(Dest->ScanLine(y)) + ux1;
+    if (SolidBackground && sy == prevSrcRow) {
+      // Same source row over a solid background: the result is the row above.
+      const uint8_t* prev = Dest->GetRow(y - 1);
+      std::memcpy(drow, reinterpret_cast<const TRGB*>(prev) + ux1, size_t(n) * 3);
+      Dest->FreeRow(y - 1);
+      continue;
+    }
+    prevSrcRow = sy;
+
+    // The source run S (and its alpha run) for this row.
+    const uint8_t* srow = ScanLine(sy);
+    const TRGB* S;
+    if (direct24) {
+      S = reinterpret_cast<const TRGB*>(srow) + firstCol;
+    } else {
+      if (PixelFormat() == vx24RGB) {
+        const TRGB* p = reinterpret_cast<const TRGB*>(srow);
+        for (int i = 0; i < n; ++i) sbuf[i] = p[srcCol(ux1 + i)];
+      } else if (PixelFormat() == vx32RGB) {
+        const TRGBA* p = reinterpret_cast<const TRGBA*>(srow);
+        for (int i = 0; i < n; ++i) {
+          const TRGBA& q = p[contiguous ? firstCol + i : srcCol(ux1 + i)];
+          sbuf[i] = TRGB{q.b, q.g, q.r};
+          if (rgbaAlpha && useAlpha) abuf[i] = alut[q.a];
+        }
+      } else {
+        for (int i = 0; i < n; ++i)
+          sbuf[i] = ReadRGB(fPixelFormat, srow, contiguous ? firstCol + i : srcCol(ux1 + i),
+                            fRGBPalette);
+      }
+      S = sbuf.data();
+    }
+
+    if (opaque) {
+      if (normal && direct24)
+        std::memcpy(drow, S, size_t(n) * 3);
+      else
+        blend(S, drow, drow, n, y);
+      continue;
+    }
+
+    const TRGB* B = S;
+    if (!normal) {
+      blend(S, drow, bbuf.data(), n, y);
+      B = bbuf.data();
+    }
+    if (!useAlpha) {
+      if (constAlpha) AlphaLerpRowConst(B, drow, constAlpha, n);
+      continue;
+    }
+    const uint8_t* A;
+    if (rgbaAlpha) {
+      A = abuf.data();
+    } else {
+      const uint8_t* arow = alphaCh->ScanLine(sy);
+      if (abuf.empty()) {
+        A = arow + firstCol;
+      } else {
+        for (int i = 0; i < n; ++i) abuf[i] = alut[arow[contiguous ? firstCol + i : srcCol(ux1 + i)]];
+        A = abuf.data();
+      }
+    }
+    AlphaLerpRow(B, drow, A, n);
+  }
+
+  if (FreeTables) {
+    XLUT.Clear();
+    YLUT.Clear();
+  }
+  Dest->Changed();
+}
+
+}  // namespace vexilo
