@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <qdrawutil.h>
 #include <QStyle>
 #include <QTimerEvent>
 #include <QWheelEvent>
@@ -91,14 +92,15 @@ bool TVXQtHostWidget::HasParentWindow() const {
 }
 
 TPoint TVXQtHostWidget::ClientOrigin() const {
-  QPoint p = mapToGlobal(QPoint(0, 0));
+  QPoint p = mapToGlobal(ClientOffset());
   return TPoint{p.x(), p.y()};
 }
 
 // ---- painting ----
 
 void TVXQtHostWidget::Invalidate(const TRect* rect) {
-  QRect r = rect ? QRect(rect->Left, rect->Top, rect->Width(), rect->Height()) & ClientRect() : ClientRect();
+  QRect r = rect ? QRect(rect->Left, rect->Top, rect->Width(), rect->Height()).translated(ClientOffset()) & ClientRect()
+                 : ClientRect();
   if (r.isEmpty()) return;
   fPendingPaint += r;
   update(r);
@@ -111,7 +113,8 @@ void TVXQtHostWidget::PaintNow() {
 
 void TVXQtHostWidget::paintEvent(QPaintEvent* e) {
   fPendingPaint -= e->region();
-  QRect damaged = e->rect() & ClientRect();
+  const QRect damagedOnWidget = e->rect() & ClientRect();
+  const QRect damaged = damagedOnWidget.translated(-ClientOffset());  // client coordinates
   if (!damaged.isEmpty() && fClient) {
     fInPaint = true;
     fClient->HostPaint(TRect{damaged.left(), damaged.top(), damaged.right() + 1, damaged.bottom() + 1});
@@ -126,20 +129,38 @@ void TVXQtHostWidget::paintEvent(QPaintEvent* e) {
     if (s.Height() == 1 || s.ScanLine(1) - top == stride) {
       // The surface's rows as they are: no copy.
       QImage img(top, s.Width(), s.Height(), stride, QImage::Format_BGR888);
-      p.drawImage(damaged.topLeft(), img, damaged);
+      p.drawImage(damagedOnWidget.topLeft(), img, damaged);
     } else {
       // Rows that are not one block: show them one by one.
       for (int y = damaged.top(); y <= damaged.bottom(); ++y) {
         QImage row(s.ScanLine(y), s.Width(), 1, stride, QImage::Format_BGR888);
-        p.drawImage(QPoint(damaged.left(), y), row, QRect(damaged.left(), 0, damaged.width(), 1));
+        p.drawImage(QPoint(damagedOnWidget.left(), y + fBorder), row, QRect(damaged.left(), 0, damaged.width(), 1));
       }
     }
   }
   // The square between two visible bars belongs to neither.
   if (fHorz.visible && fVert.visible) {
-    QRect corner(fClientWidth, fClientHeight, width() - fClientWidth, height() - fClientHeight);
+    QRect corner(fBorder + fClientWidth, fBorder + fClientHeight, width() - 2 * fBorder - fClientWidth,
+                 height() - 2 * fBorder - fClientHeight);
     p.fillRect(corner & e->rect(), palette().window());
   }
+  if (fBorder > 0 && !rect().adjusted(fBorder, fBorder, -fBorder, -fBorder).contains(e->rect())) PaintFrame(p);
+}
+
+void TVXQtHostWidget::PaintFrame(QPainter& p) {
+  if (fBorder == 1) {
+    qDrawPlainRect(&p, rect(), palette().color(QPalette::Shadow), 1);
+  } else {
+    qDrawShadePanel(&p, rect(), palette(), /*sunken=*/true, fBorder);
+  }
+}
+
+void TVXQtHostWidget::SetBorderWidth(int pixels) {
+  pixels = std::max(pixels, 0);
+  if (pixels == fBorder) return;
+  fBorder = pixels;
+  update();
+  LayoutClient();
 }
 
 // ---- size and scroll bars ----
@@ -151,10 +172,11 @@ void TVXQtHostWidget::resizeEvent(QResizeEvent* e) {
 
 void TVXQtHostWidget::LayoutClient() {
   const int ext = GetSystemMetrics(SM_CXVSCROLL);
-  const int cw = std::max(0, width() - (fVert.visible ? ext : 0));
-  const int ch = std::max(0, height() - (fHorz.visible ? ext : 0));
-  if (fVert.visible) fVert.widget->setGeometry(cw, 0, width() - cw, ch);
-  if (fHorz.visible) fHorz.widget->setGeometry(0, ch, cw, height() - ch);
+  const int innerW = std::max(0, width() - 2 * fBorder), innerH = std::max(0, height() - 2 * fBorder);
+  const int cw = std::max(0, innerW - (fVert.visible ? ext : 0));
+  const int ch = std::max(0, innerH - (fHorz.visible ? ext : 0));
+  if (fVert.visible) fVert.widget->setGeometry(fBorder + cw, fBorder, innerW - cw, ch);
+  if (fHorz.visible) fHorz.widget->setGeometry(fBorder, fBorder + ch, cw, innerH - ch);
   fVert.widget->setVisible(fVert.visible);
   fHorz.widget->setVisible(fHorz.visible);
 
@@ -181,7 +203,7 @@ void TVXQtHostWidget::SetBarVisible(TVXScrollBarKind bar, bool show) {
   if (b.visible == show) return;
   b.visible = show;
   LayoutClient();
-  if (fHorz.visible && fVert.visible) update(QRect(fClientWidth, fClientHeight, width(), height()));
+  if (fHorz.visible && fVert.visible) update(QRect(fBorder + fClientWidth, fBorder + fClientHeight, width(), height()));
 }
 
 void TVXQtHostWidget::SetScrollInfo(TVXScrollBarKind bar, const TVXScrollInfo& info, bool redraw) {
@@ -296,20 +318,20 @@ int TVXQtHostWidget::GetSystemMetrics(TVXSystemMetric metric) const {
 void TVXQtHostWidget::mousePressEvent(QMouseEvent* e) {
   TMouseButton button;
   if (!fClient || !ToMouseButton(e->button(), button)) return QWidget::mousePressEvent(e);
-  const QPoint p = e->position().toPoint();
+  const QPoint p = e->position().toPoint() - ClientOffset();
   fClient->HostMouseDown(button, QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 
 void TVXQtHostWidget::mouseMoveEvent(QMouseEvent* e) {
   if (!fClient) return QWidget::mouseMoveEvent(e);
-  const QPoint p = e->position().toPoint();
+  const QPoint p = e->position().toPoint() - ClientOffset();
   fClient->HostMouseMove(QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 
 void TVXQtHostWidget::mouseReleaseEvent(QMouseEvent* e) {
   TMouseButton button;
   if (!fClient || !ToMouseButton(e->button(), button)) return QWidget::mouseReleaseEvent(e);
-  const QPoint p = e->position().toPoint();
+  const QPoint p = e->position().toPoint() - ClientOffset();
   fClient->HostMouseUp(button, QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 
@@ -319,7 +341,7 @@ void TVXQtHostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   // marked ssDouble.
   TMouseButton button;
   if (!fClient || !ToMouseButton(e->button(), button)) return QWidget::mouseDoubleClickEvent(e);
-  const QPoint p = e->position().toPoint();
+  const QPoint p = e->position().toPoint() - ClientOffset();
   TShiftState shift = QtShiftState(e->modifiers(), e->buttons());
   shift.Include(ssDouble);
   if (button == mbLeft) fClient->HostDblClick(shift, p.x(), p.y());
@@ -342,7 +364,7 @@ void TVXQtHostWidget::wheelEvent(QWheelEvent* e) {
     shift.Include(ssHorizontalWheel);
   }
   if (delta == 0) return e->ignore();
-  const QPoint p = e->position().toPoint();
+  const QPoint p = e->position().toPoint() - ClientOffset();
   if (fClient->HostMouseWheel(shift, delta, p.x(), p.y())) {
     e->accept();
   } else {

@@ -4,8 +4,8 @@
 // the window (TVXHost): cursors, capture, timers, posted messages, key state,
 // scroll bars and system metrics.
 //
-// The client area is the widget minus its visible scroll bars, which sit at
-// the right and bottom edges as native ones do.
+// The client area is the widget minus its frame and its visible scroll bars,
+// which sit inside the frame at the right and bottom edges as native ones do.
 #pragma once
 
 #include <QElapsedTimer>
@@ -17,6 +17,7 @@
 
 #include "platform/vx_host.h"
 
+class QPainter;
 class QScrollBar;
 
 namespace vexilo {
@@ -56,6 +57,8 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   void ShowScrollBar(TVXScrollBarKind bar, bool show) override;
   void EnableScrollBar(TVXScrollBarKind bar, TVXScrollEnable how) override;
   int GetSystemMetrics(TVXSystemMetric metric) const override;
+  void SetBorderWidth(int pixels) override;
+  int BorderWidth() const { return fBorder; }
 
   // The Qt scroll bar behind a bar (for embedding programs and tests).
   QScrollBar* ScrollBarWidget(TVXScrollBarKind bar) const;
@@ -98,11 +101,15 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   void BarAction(TVXScrollBarKind bar, int action);
   void BarReleased(TVXScrollBarKind bar);
   void BarEndScroll(TVXScrollBarKind bar);
-  QRect ClientRect() const { return QRect(0, 0, fClientWidth, fClientHeight); }
+  // The client area in widget coordinates.
+  QRect ClientRect() const { return QRect(fBorder, fBorder, fClientWidth, fClientHeight); }
+  QPoint ClientOffset() const { return QPoint(fBorder, fBorder); }
+  void PaintFrame(QPainter& p);
 
   std::unique_ptr<TVXBitmap> fSurface;
   int fClientWidth = 0, fClientHeight = 0;
-  QRegion fPendingPaint;
+  int fBorder = 0;
+  QRegion fPendingPaint;  // widget coordinates
   bool fInPaint = false;
   bool fCapture = false;
   TBar fHorz, fVert;

@@ -1,0 +1,288 @@
+#include "app/main_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include <cstdio>
+#include <exception>
+
+#include "app/auto_size_label.h"
+#include "image/vx_bitmap.h"
+#include "platform/qt/vx_qt_host.h"
+#include "platform/qt/vx_qt_posted_message.h"
+#include "view/vexilo_view.h"
+
+namespace vexilo {
+
+namespace {
+
+// Qt children are owned by their parent widget.
+template <typename T, typename... Args>
+T* MakeChild(QWidget* parent, Args&&... args) {
+  return std::make_unique<T>(std::forward<Args>(args)..., parent).release();
+}
+
+QColor ToQColor(TColor c) {
+  const TColor rgb = ColorToRGB(c);
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+// Tahoma, 11 pixels (8 points at 96 pixels per inch); the default sans-serif
+// face where Tahoma is not installed.
+QFont FormFont() {
+  QFont f;
+  if (QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
+    f.setFamily(QStringLiteral("Tahoma"));
+  } else {
+    f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setStyleHint(QFont::SansSerif);
+  }
+  f.setPixelSize(11);
+  return f;
+}
+
+// The check-list items: each caption padded with blanks to 16 or 17 characters.
+const char* const kFlagCaptions[] = {
+    "New             ", "In Range         ", "Contact         ", "Primary Action   ",
+    "Secondary Action ", "Third Button     ", "Fourth Button    ", "Fifth Button     ",
+    "Primary Pointer  ", "Confident       ", "Canceled        ",
+};
+
+// Distances kept from the panel's bottom edge by the controls anchored to it.
+constexpr int kPanelDesignHeight = TMainForm::DesignClientHeight;
+constexpr int kLogTop = 388, kLogDesignHeight = 301;
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(QStringLiteral("VexiloView Pointer Example - https://vexilo.example.org"));
+  setFont(FormFont());
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ToQColor(clBtnFace));
+  pal.setColor(QPalette::WindowText, Qt::black);
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  CreateControls();
+  LoadViewLayout();
+  resize(DesignClientWidth, DesignClientHeight);
+  AlignControls();
+
+  // Centred on the screen.
+  if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    const QRect avail = s->availableGeometry();
+    move(avail.left() + std::max(0, (avail.width() - width()) / 2),
+         avail.top() + std::max(0, (avail.height() - height()) / 2));
+  }
+
+  // The view gets its window once the layout is in place.
+  VexiloView1->AttachHost(VexiloView1Window);
+  FormCreate();
+}
+
+TMainForm::~TMainForm() {
+  // The view goes before its window (a Qt child, deleted after this body).
+  VexiloView1.reset();
+}
+
+void TMainForm::CreateControls() {
+  VexiloView1 = std::make_unique<TVexiloView>(this);
+  VexiloView1Window = MakeChild<TVXQtHostWidget>(this);
+  VexiloView1Window->setObjectName(QStringLiteral("VexiloView1"));
+  VexiloView1Window->setGeometry(0, 0, 616, 832);
+
+  Panel1 = MakeChild<QFrame>(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameShape(QFrame::NoFrame);  // no outer bevel
+  Panel1->setGeometry(616, 0, PanelWidth, 832);
+
+  QFont bold = font();
+  bold.setBold(true);
+  auto label = [this, &bold](const char* name, const char* caption, int x, int y, bool isBold = false) {
+    auto* l = MakeChild<TAutoSizeLabel>(Panel1, QString::fromUtf8(caption));
+    l->setObjectName(QString::fromUtf8(name));
+    if (isBold) l->setFont(bold);
+    l->move(x, y);
+    return l;
+  };
+
+  Label1 = label("Label1", "General:", 10, 7, true);
+  lblStateC = label("lblStateC", "State:", 18, 26);
+  lblState = label("lblState", "---", 71, 26);
+  lblPosXcap = label("lblPosXcap", "Pos X:", 18, 45);
+  lblPosX = label("lblPosX", "---", 71, 45);
+  lblPosYcap = label("lblPosYcap", "Pos Y:", 18, 64);
+  lblPosY = label("lblPosY", "---", 71, 64);
+  lblPressureCap = label("lblPressureCap", "Pressure:", 18, 83);
+  lblPressure = label("lblPressure", "---", 71, 83);
+  Label2 = label("Label2", "Advanced:", 10, 109, true);
+  lblTiltXcap = label("lblTiltXcap", "Tilt X:", 18, 128);
+  lblTiltX = label("lblTiltX", "---", 71, 128);
+  lblTiltYcap = label("lblTiltYcap", "Tilt Y:", 18, 147);
+  lblTiltY = label("lblTiltY", "---", 71, 147);
+  lblRotationCap = label("lblRotationCap", "Rotation:", 18, 166);
+  lblRotation = label("lblRotation", "---", 71, 166);
+  Label3 = label("Label3", "Flags:", 10, 190, true);
+
+  // The flags of the last pen event: shown, never ticked by the user.
+  cbxFlags = MakeChild<QListWidget>(Panel1);
+  cbxFlags->setObjectName(QStringLiteral("cbxFlags"));
+  cbxFlags->setGeometry(18, 209, 231, 150);
+  cbxFlags->setUniformItemSizes(true);
+  cbxFlags->setSpacing(0);
+  QPalette listPal = cbxFlags->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    listPal.setColor(g, QPalette::Base, ToQColor(clBtnFace));
+  cbxFlags->setPalette(listPal);
+  for (const char* caption : kFlagCaptions) {
+    auto* item = std::make_unique<QListWidgetItem>(QString::fromUtf8(caption)).release();
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    item->setCheckState(Qt::Unchecked);
+    item->setSizeHint(QSize(0, 13));
+    cbxFlags->addItem(item);  // the list owns its items
+  }
+  cbxFlags->setEnabled(false);
+
+  Label4 = label("Label4", "Log:", 10, 369, true);
+  memLog = MakeChild<QPlainTextEdit>(Panel1);
+  memLog->setObjectName(QStringLiteral("memLog"));
+  memLog->setGeometry(18, kLogTop, 231, kLogDesignHeight);
+  memLog->setReadOnly(true);
+  memLog->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
+
+  Label5 = label("Label5", "Paint Options:", 10, 703, true);
+  auto check = [this](const char* name, const char* caption, QRect r, bool checked) {
+    auto* c = MakeChild<QCheckBox>(Panel1, QString::fromUtf8(caption));
+    c->setObjectName(QString::fromUtf8(name));
+    c->setGeometry(r);
+    c->setChecked(checked);
+    connect(c, &QCheckBox::clicked, this, [this] { chkOpacityEffectClick(); });
+    return c;
+  };
+  chkOpacityEffect = check("chkOpacityEffect", "Pressure affects brush opacity (or CTRL key)", QRect(18, 722, 239, 17), true);
+  chkSizeEffect = check("chkSizeEffect", "Pressure affects brush size (or ALT key)", QRect(18, 745, 231, 17), false);
+  chkRightClickErase = check("chkRightClickErase", "Erase with alternative pen button", QRect(18, 768, 231, 17), true);
+
+  Button1 = MakeChild<QPushButton>(Panel1, QStringLiteral("Brush Properties..."));
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(18, 797, 127, 25);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  Button2 = MakeChild<QPushButton>(Panel1, QStringLiteral("Clear"));
+  Button2->setObjectName(QStringLiteral("Button2"));
+  Button2->setGeometry(160, 797, 89, 25);
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+  // Tab order within the panel: the size box comes before the opacity box.
+  QWidget::setTabOrder(chkSizeEffect, chkOpacityEffect);
+  QWidget::setTabOrder(chkOpacityEffect, chkRightClickErase);
+  QWidget::setTabOrder(chkRightClickErase, Button1);
+  QWidget::setTabOrder(Button1, Button2);
+}
+
+void TMainForm::LoadViewLayout() {
+  TVexiloView& v = *VexiloView1;
+  v.BeginLoading();
+  v.SetBounds(0, 0, 616, 832);
+  v.SetBackground(clBlack);
+  v.SetBorderStyle(bsNone);
+  v.MouseWheelParamsAlt().SetAction(vxmwVScroll);
+  v.SetSelectionBase(vxsbBitmap);
+  v.EndLoading();
+}
+
+void TMainForm::AlignControls() {
+  const int w = width(), h = height();
+  Panel1->setGeometry(std::max(0, w - PanelWidth), 0, PanelWidth, h);
+  VexiloView1Window->setGeometry(0, 0, std::max(0, w - PanelWidth), h);
+
+  // Inside the panel: the log is anchored at the top and the bottom, the
+  // paint options and buttons at the bottom.
+  const int dy = h - kPanelDesignHeight;
+  memLog->setGeometry(18, kLogTop, 231, std::max(0, kLogDesignHeight + dy));
+  Label5->move(10, 703 + dy);
+  chkOpacityEffect->move(18, 722 + dy);
+  chkSizeEffect->move(18, 745 + dy);
+  chkRightClickErase->move(18, 768 + dy);
+  Button1->move(18, 797 + dy);
+  Button2->move(160, 797 + dy);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  AlignControls();
+  FormResize();
+}
+
+bool TMainForm::event(QEvent* e) {
+  if (e->type() == TVXPostedMessageEvent::EventType()) {
+    if (static_cast<TVXPostedMessageEvent*>(e)->Msg() == WM_UPDATEBITMAPSIZE) WMUpdateBitmapSize();
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+// ---- handlers ----
+
+void TMainForm::FormCreate() {
+  TVexiloView& v = *VexiloView1;
+  v.SetAutoShrink(true);
+  v.SetBorderStyle(bsNone);
+  v.SetZoomFilter(rfFastLinear);
+  ApplyStartupSettingsBeforeBlank();
+  v.Blank();
+  ApplyStartupSettingsAfterBlank();
+}
+
+void TMainForm::FormResize() {
+  // Deferred: the view's client size is final only after the layout has run.
+  PostWindowMessage(this, WM_UPDATEBITMAPSIZE);
+}
+
+void TMainForm::WMUpdateBitmapSize() {
+  TVexiloView& v = *VexiloView1;
+  TVXBitmap* canvas = v.VXBitmap();
+  const int w = v.ClientWidth(), h = v.ClientHeight();
+  if (canvas->Width() == w && canvas->Height() == h) return;
+  // A view squeezed to nothing keeps its canvas: resizing to an empty image
+  // would throw the whole drawing away.
+  if (w < 1 || h < 1) return;
+  try {
+    canvas->Resize(w, h, 0.0, 255, vxhCenter, vxvCenter);
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "vexilo_pad: the canvas cannot be resized to %d x %d: %s\n", w, h, ex.what());
+    return;
+  }
+  v.Update();
+}
+
+void TMainForm::chkOpacityEffectClick() { UpdatePaintOptions(); }
+
+void TMainForm::Button1Click() {
+  // Opens the brush properties dialog once the brush tool has one.
+}
+
+void TMainForm::Button2Click() { VexiloView1->Clear(); }
+
+// ---- paint options ----
+
+void TMainForm::ApplyStartupSettingsBeforeBlank() {
+  // The undo limit is set here once the view has its processing component.
+}
+
+void TMainForm::ApplyStartupSettingsAfterBlank() {
+  // The brush defaults are set here, then UpdatePaintOptions, once the view
+  // has its brush tool.
+}
+
+void TMainForm::UpdatePaintOptions() {
+  // Copies the three check boxes into the brush tool once the view has one.
+}
+
+}  // namespace vexilo

@@ -1,0 +1,102 @@
+// TMainForm: the pointer pad's one window. The image view fills the client
+// area left of a side panel; the panel's upper part reports pen events, its
+// lower part holds the paint options and two commands. The canvas always has
+// the size of the view's client area.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/vx_host.h"
+
+class QCheckBox;
+class QFrame;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vexilo {
+
+class TAutoSizeLabel;
+class TVexiloView;
+class TVXQtHostWidget;
+
+// Posted to the form after every size change: fit the canvas to the view.
+constexpr uint32_t WM_UPDATEBITMAPSIZE = WM_USER + 1;
+
+class TMainForm : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int DesignClientWidth = 877;
+  static constexpr int DesignClientHeight = 832;
+  static constexpr int PanelWidth = 261;
+
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // ---- controls (widgets are owned by their Qt parents, the view by the form) ----
+  std::unique_ptr<TVexiloView> VexiloView1;
+  TVXQtHostWidget* VexiloView1Window = nullptr;  // the view's window
+  QFrame* Panel1 = nullptr;
+  TAutoSizeLabel* Label1 = nullptr;
+  QListWidget* cbxFlags = nullptr;
+  TAutoSizeLabel* lblPosXcap = nullptr;
+  TAutoSizeLabel* lblPosX = nullptr;
+  TAutoSizeLabel* lblPosYcap = nullptr;
+  TAutoSizeLabel* lblPosY = nullptr;
+  TAutoSizeLabel* lblPressureCap = nullptr;
+  TAutoSizeLabel* lblPressure = nullptr;
+  TAutoSizeLabel* lblRotationCap = nullptr;
+  TAutoSizeLabel* lblRotation = nullptr;
+  TAutoSizeLabel* lblTiltYcap = nullptr;
+  TAutoSizeLabel* lblTiltY = nullptr;
+  TAutoSizeLabel* lblTiltX = nullptr;
+  TAutoSizeLabel* lblTiltXcap = nullptr;
+  TAutoSizeLabel* lblStateC = nullptr;
+  TAutoSizeLabel* lblState = nullptr;
+  TAutoSizeLabel* Label2 = nullptr;
+  TAutoSizeLabel* Label3 = nullptr;
+  TAutoSizeLabel* Label4 = nullptr;
+  QPlainTextEdit* memLog = nullptr;
+  TAutoSizeLabel* Label5 = nullptr;
+  QCheckBox* chkSizeEffect = nullptr;
+  QCheckBox* chkOpacityEffect = nullptr;
+  QCheckBox* chkRightClickErase = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
+
+  // ---- handlers ----
+  void FormCreate();
+  // Posts WM_UPDATEBITMAPSIZE to the form's own queue and returns.
+  void FormResize();
+  // Resizes the canvas to the view's client size (centred, black, opaque).
+  void WMUpdateBitmapSize();
+  void chkOpacityEffectClick();
+  void Button1Click();
+  void Button2Click();
+
+ protected:
+  bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  // The stored layout: controls, captions, places, tab order.
+  void CreateControls();
+  // The view's stored properties.
+  void LoadViewLayout();
+  // Anchors: the panel on the right edge, the view filling the rest, the log
+  // growing with the height, the paint options following the bottom edge.
+  void AlignControls();
+
+  // ---- paint options (the brush and undo settings) ----
+  // Start-up settings that FormCreate applies before the canvas is blanked.
+  void ApplyStartupSettingsBeforeBlank();
+  // Start-up settings that FormCreate applies after the canvas is blanked.
+  void ApplyStartupSettingsAfterBlank();
+  // Copies the check boxes into the brush tool.
+  void UpdatePaintOptions();
+};
+
+}  // namespace vexilo

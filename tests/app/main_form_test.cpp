@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/auto_size_label.h"
+#include "app/main_form.h"
+#include "image/vx_bitmap.h"
+#include "platform/qt/vx_qt_host.h"
+#include "view/vexilo_view.h"
+
+namespace vexilo {
+namespace {
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form.show();
+    QApplication::processEvents();
+  }
+  TVXBitmap& Canvas() { return *form.VexiloView1->VXBitmap(); }
+  TMainForm form;
+};
+
+TEST_F(MainFormTest, ControlsStandWhereTheLayoutPutsThem) {
+  EXPECT_EQ(form.size(), QSize(877, 832));
+  EXPECT_EQ(form.windowTitle(), QString("VexiloView Pointer Example - https://vexilo.example.org"));
+
+  struct Placed {
+    QWidget* w;
+    QRect r;
+  };
+  const Placed boxes[] = {
+      {form.VexiloView1Window, {0, 0, 616, 832}},        {form.Panel1, {616, 0, 261, 832}},
+      {form.cbxFlags, {18, 209, 231, 150}},              {form.memLog, {18, 388, 231, 301}},
+      {form.chkOpacityEffect, {18, 722, 239, 17}},       {form.chkSizeEffect, {18, 745, 231, 17}},
+      {form.chkRightClickErase, {18, 768, 231, 17}},     {form.Button1, {18, 797, 127, 25}},
+      {form.Button2, {160, 797, 89, 25}},
+  };
+  for (const Placed& p : boxes) EXPECT_EQ(p.w->geometry(), p.r) << p.w->objectName().toStdString();
+
+  struct Label {
+    TAutoSizeLabel* l;
+    int x, y;
+    const char* caption;
+    bool bold;
+  };
+  const Label labels[] = {
+      {form.Label1, 10, 7, "General:", true},      {form.lblStateC, 18, 26, "State:", false},
+      {form.lblState, 71, 26, "---", false},       {form.lblPosXcap, 18, 45, "Pos X:", false},
+      {form.lblPosX, 71, 45, "---", false},        {form.lblPosYcap, 18, 64, "Pos Y:", false},
+      {form.lblPosY, 71, 64, "---", false},        {form.lblPressureCap, 18, 83, "Pressure:", false},
+      {form.lblPressure, 71, 83, "---", false},    {form.Label2, 10, 109, "Advanced:", true},
+      {form.lblTiltXcap, 18, 128, "Tilt X:", false}, {form.lblTiltX, 71, 128, "---", false},
+      {form.lblTiltYcap, 18, 147, "Tilt Y:", false}, {form.lblTiltY, 71, 147, "---", false},
+      {form.lblRotationCap, 18, 166, "Rotation:", false}, {form.lblRotation, 71, 166, "---", false},
+      {form.Label3, 10, 190, "Flags:", true},      {form.Label4, 10, 369, "Log:", true},
+      {form.Label5, 10, 703, "Paint Options:", true},
+  };
+  for (const Label& l : labels) {
+    SCOPED_TRACE(l.caption);
+    EXPECT_EQ(l.l->parentWidget(), form.Panel1);
+    EXPECT_EQ(l.l->pos(), QPoint(l.x, l.y));
+    EXPECT_EQ(l.l->height(), 13);
+    EXPECT_EQ(l.l->width(), l.l->fontMetrics().horizontalAdvance(l.caption));
+    EXPECT_EQ(l.l->text(), QString(l.caption));
+    EXPECT_EQ(l.l->font().bold(), l.bold);
+  }
+
+  // A caption change resizes the label to the new text.
+  form.lblState->SetCaption("Left Down at 100,200");
+  EXPECT_EQ(form.lblState->width(), form.lblState->fontMetrics().horizontalAdvance("Left Down at 100,200"));
+
+  EXPECT_EQ(form.chkOpacityEffect->text(), QString("Pressure affects brush opacity (or CTRL key)"));
+  EXPECT_EQ(form.chkSizeEffect->text(), QString("Pressure affects brush size (or ALT key)"));
+  EXPECT_EQ(form.chkRightClickErase->text(), QString("Erase with alternative pen button"));
+  EXPECT_TRUE(form.chkOpacityEffect->isChecked());
+  EXPECT_FALSE(form.chkSizeEffect->isChecked());
+  EXPECT_TRUE(form.chkRightClickErase->isChecked());
+  EXPECT_EQ(form.Button1->text(), QString("Brush Properties..."));
+  EXPECT_EQ(form.Button2->text(), QString("Clear"));
+  EXPECT_TRUE(form.memLog->isReadOnly());
+  EXPECT_TRUE(form.memLog->toPlainText().isEmpty());
+  EXPECT_FALSE(form.memLog->focusPolicy() & Qt::TabFocus);
+
+  // Tab order: size, opacity, eraser, then the two buttons.
+  EXPECT_EQ(form.chkSizeEffect->nextInFocusChain(), form.chkOpacityEffect);
+  EXPECT_EQ(form.chkOpacityEffect->nextInFocusChain(), form.chkRightClickErase);
+  EXPECT_EQ(form.chkRightClickErase->nextInFocusChain(), form.Button1);
+  EXPECT_EQ(form.Button1->nextInFocusChain(), form.Button2);
+}
+
+TEST_F(MainFormTest, FlagListHoldsElevenPaddedCaptionsAndCannotBeTicked) {
+  struct Item {
+    const char* caption;
+    int length;
+  };
+  const Item items[] = {
+      {"New             ", 16},  {"In Range         ", 17}, {"Contact         ", 16},
+      {"Primary Action   ", 17}, {"Secondary Action ", 17}, {"Third Button     ", 17},
+      {"Fourth Button    ", 17}, {"Fifth Button     ", 17}, {"Primary Pointer  ", 17},
+      {"Confident       ", 16},  {"Canceled        ", 16},
+  };
+  ASSERT_EQ(form.cbxFlags->count(), 11);
+  for (int i = 0; i < 11; ++i) {
+    const QListWidgetItem* it = form.cbxFlags->item(i);
+    EXPECT_EQ(it->text(), QString(items[i].caption)) << i;
+    EXPECT_EQ(it->text().size(), items[i].length) << i;
+    EXPECT_EQ(it->checkState(), Qt::Unchecked) << i;
+    EXPECT_EQ(it->sizeHint().height(), 13) << i;
+  }
+  EXPECT_FALSE(form.cbxFlags->isEnabled());
+}
+
+TEST_F(MainFormTest, AnchorsFollowTheWindowSize) {
+  form.resize(877, 932);  // 100 pixels higher
+  EXPECT_EQ(form.Panel1->geometry(), QRect(616, 0, 261, 932));
+  EXPECT_EQ(form.VexiloView1Window->geometry(), QRect(0, 0, 616, 932));
+  EXPECT_EQ(form.memLog->geometry(), QRect(18, 388, 231, 401));
+  EXPECT_EQ(form.Label5->pos(), QPoint(10, 803));
+  EXPECT_EQ(form.chkOpacityEffect->geometry(), QRect(18, 822, 239, 17));
+  EXPECT_EQ(form.chkSizeEffect->geometry(), QRect(18, 845, 231, 17));
+  EXPECT_EQ(form.chkRightClickErase->geometry(), QRect(18, 868, 231, 17));
+  EXPECT_EQ(form.Button1->geometry(), QRect(18, 897, 127, 25));
+  EXPECT_EQ(form.Button2->geometry(), QRect(160, 897, 89, 25));
+  // Upper controls stay put.
+  EXPECT_EQ(form.cbxFlags->geometry(), QRect(18, 209, 231, 150));
+
+  form.resize(1200, 700);
+  EXPECT_EQ(form.Panel1->geometry(), QRect(939, 0, 261, 700));
+  EXPECT_EQ(form.VexiloView1Window->geometry(), QRect(0, 0, 939, 700));
+  EXPECT_EQ(form.Button2->geometry(), QRect(160, 665, 89, 25));
+}
+
+TEST_F(MainFormTest, CanvasFollowsTheViewThroughAPostedMessage) {
+  // The first layout already ran its posted message: the canvas is the client area.
+  EXPECT_EQ(Canvas().Width(), 616);
+  EXPECT_EQ(Canvas().Height(), 832);
+  EXPECT_EQ(form.VexiloView1->ClientWidth(), 616);
+
+  // A marker in the middle, then the window loses 100 rows.
+  Canvas().SetPixels(308, 416, TRGB{1, 2, 3});
+  form.resize(877, 732);
+  EXPECT_EQ(Canvas().Height(), 832) << "the resize must wait for the event loop";
+  QApplication::processEvents();
+  ASSERT_EQ(Canvas().Width(), 616);
+  ASSERT_EQ(Canvas().Height(), 732);
+  EXPECT_EQ(Canvas().Pixels(308, 366), (TRGB{1, 2, 3}));  // the middle stays in the middle
+
+  // Growing again brings back black margins, not the cut rows.
+  form.resize(877, 832);
+  QApplication::processEvents();
+  ASSERT_EQ(Canvas().Height(), 832);
+  EXPECT_EQ(Canvas().Pixels(308, 416), (TRGB{1, 2, 3}));
+  EXPECT_EQ(Canvas().Pixels(308, 10), (TRGB{0, 0, 0}));
+  EXPECT_EQ(Canvas().Pixels(308, 821), (TRGB{0, 0, 0}));
+  EXPECT_FALSE(Canvas().HasAlphaChannel(true));
+}
+
+// Counts the paint events of a widget.
+class TPaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(MainFormTest, UpdateBitmapSizeLeavesAMatchingCanvasAlone) {
+  TPaintCounter counter;
+  form.VexiloView1Window->installEventFilter(&counter);
+  int changes = 0;
+  Canvas().OnChanged = [&changes](TVXBitmap*) { ++changes; };
+
+  form.WMUpdateBitmapSize();
+  QApplication::processEvents();
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(counter.paints, 0) << "no Update, so nothing is repainted";
+
+  // A mismatch does resize and repaint (the counter sees real paints).
+  Canvas().SetWidth(100);
+  changes = 0;
+  form.WMUpdateBitmapSize();
+  QApplication::processEvents();
+  EXPECT_EQ(Canvas().Width(), 616);
+  EXPECT_GT(changes, 0);
+  EXPECT_GT(counter.paints, 0);
+  Canvas().OnChanged = nullptr;
+}
+
+}  // namespace
+}  // namespace vexilo
