@@ -14,6 +14,7 @@
 
 #include "base/vx_resample_filter.h"
 #include "base/vx_types.h"
+#include "view/vx_geometry_types.h"
 #include "view/vx_layer.h"
 #include "view/vx_pointer_types.h"
 #include "view/vx_view.h"
@@ -212,6 +213,185 @@ class TVexiloView : public TVXView {
   void PaintInterim(const TRect& r);
 
   // ---- geometry: view/vexilo_view_geometry.cpp ----
+  // Zoom, automatic fit, placement of the image in the client area, the
+  // scroll position and bars, and the transforms between client and bitmap
+  // coordinates. Zoomed space is the bitmap scaled by the zoom; ViewX / ViewY
+  // are the zoomed-space coordinates of the first visible column and row.
+ public:
+  // Zoom in percent (100: one screen pixel per bitmap pixel). Zoom is ZoomX;
+  // setting it changes both axes. Values of 0 or less are ignored.
+  double Zoom() const { return fZoomX; }
+  void SetZoom(double v) { ChangeZoom(vxzaBoth, false, true, v); }
+  double ZoomX() const { return fZoomX; }
+  void SetZoomX(double v) { ChangeZoom(vxzaX, false, true, v); }
+  double ZoomY() const { return fZoomY; }
+  void SetZoomY(double v) { ChangeZoom(vxzaY, false, true, v); }
+  int ViewX() const { return fViewX; }
+  void SetViewX(int v) { SetViewXY(v, VX_KEEP_VIEW); }
+  int ViewY() const { return fViewY; }
+  void SetViewY(int v) { SetViewXY(VX_KEEP_VIEW, v); }
+
+  TVXFitMode FitMode() const { return fFitMode; }
+  void SetFitMode(TVXFitMode v);
+  double FitCropping() const { return fFitCropping; }
+  void SetFitCropping(double v);
+  // The automatic fit is suspended by a zoom change until AutoShrink,
+  // AutoStretch or Fit (or a newly loaded image) resumes it.
+  bool TempDisableAutoFit() const { return fTempDisableAutoFit; }
+  TVXHAlign ImageHorizAlignment() const { return fImageHorizAlignment; }
+  void SetImageHorizAlignment(TVXHAlign v);
+  TVXVAlign ImageVertAlignment() const { return fImageVertAlignment; }
+  void SetImageVertAlignment(TVXVAlign v);
+  bool Center() const { return fImageHorizAlignment == vxhCenter && fImageVertAlignment == vxvCenter; }
+  void SetCenter(bool v);
+
+  // Client position of the first drawn image column / row, and the visible
+  // extent of the zoomed image.
+  int OffsetX() const { return fOffX; }
+  int OffsetY() const { return fOffY; }
+  int ExtentX() const { return fExtX; }
+  int ExtentY() const { return fExtY; }
+  // The area the image is placed in: the client area less margins and rulers.
+  int ImageAreaWidth() const;
+  int ImageAreaHeight() const;
+  // Ruler areas; rulers are not shown by this view, so all are 0.
+  int RulerAreaLeft() const { return 0; }
+  int RulerAreaTop() const { return 0; }
+  int RulerAreaRight() const { return 0; }
+  int RulerAreaBottom() const { return 0; }
+  // The layers' bounding rectangle in bitmap space (the image for one layer).
+  const TVXRectangle& LayersRect() const { return fLayersRect; }
+  int MaxLayerWidth() const { return fLayersRect.width; }
+  int MaxLayerHeight() const { return fLayersRect.height; }
+  int IdealComponentWidth() const;
+  int IdealComponentHeight() const;
+  int IdealImageWidth() const;
+  int IdealImageHeight() const;
+  // The visible part of the bitmap (end-exclusive). Setting zooms and scrolls
+  // so that r, widened to the proportions of the image area, fills the view.
+  TRect VisibleBitmapRect() const;
+  void SetVisibleBitmapRect(const TRect& r);
+
+
+  // Scroll position. VX_KEEP_VIEW keeps a coordinate; both are clamped.
+  void SetViewXY(int x, int y);
+  void GetMaxViewXY(int& mx, int& my) const;
+  void GetMinViewXY(int& mx, int& my, bool AllowNegative) const;
+  // Scroll commands of the bars (and of callers); true when the view moved.
+  bool DoHorizScroll(TVXScrollCommand command, int Position);
+  bool DoVertScroll(TVXScrollCommand command, int Position);
+
+  // Client <-> bitmap coordinates. Screen-to-bitmap results are not clamped.
+  int XScr2Bmp(int x, bool CurrentLayer = false) const;
+  int YScr2Bmp(int y, bool CurrentLayer = false) const;
+  int XBmp2Scr(int x, bool CurrentLayer = false) const;
+  int YBmp2Scr(int y, bool CurrentLayer = false) const;
+  TRect RectScr2Bmp(const TRect& R) const;
+  TRect RectBmp2Scr(const TRect& R) const;
+
+  // The zoom that fits the image with the given crop factor (0: whole image).
+  double GetIdealZoom(double Cropping) const;
+  // The zoom the automatic fit applies.
+  double GetIdealZoom(bool CanStretch, bool CanShrink, TVXFitMode AFitMode) const;
+  // Per-axis fill zooms.
+  void GetIdealZoom(double& x, double& y, bool IgnoreScrollBars) const;
+  void CalcEdges(int& LeftEdge, int& TopEdge, int& RightEdge, int& BottomEdge, bool NoVertSB,
+                 bool NoHorizSB) const;
+
+  void Fit(bool StretchSmall = false, double Cropping = 0);
+  void Stretch();
+  void FitToWidth();
+  void FitToHeight();
+  // Zooms keeping the client point (x, y) in place, or (Center) moving it to
+  // the middle of the image area.
+  void ZoomAt(int x, int y, double ZoomVal, bool ACenter = false);
+  void CenterImage();
+  // axes: which zooms; ImageZoomedFlag is handed to the tools' ImageZoomed;
+  // Full: the whole procedure of the property setters, else only ApplyZoom.
+  void ChangeZoom(TVXZoomAxes axes, bool ImageZoomedFlag, bool Full, double value);
+
+  // Destination (client) and source (bitmap) rectangles of the drawn image.
+  void GetRenderRectangles(int& xDst, int& yDst, int& dxDst, int& dyDst, int& xSrc, int& ySrc,
+                           int& dxSrc, int& dySrc);
+  // The drawn image area recomputed from the current zoom and view.
+  void UpdateLayersRect();
+  virtual void UpdatePlacement();
+  void UpdateRenderRects();
+  // First zoomed column / row of the bitmap pixel at zoomed position v.
+  int SnapViewX(int v) const;
+  int SnapViewY(int v) const;
+
+  // The lookup tables, for the renderer: client x - OffsetX -> bitmap column
+  // (XScr2BmpSize entries), bitmap column - source x -> first client column
+  // - OffsetX (XBmp2ScrSize entries). nullptr when absent.
+  const int32_t* XScr2BmpTable() const { return fXScr2Bmp; }
+  const int32_t* YScr2BmpTable() const { return fYScr2Bmp; }
+  const int32_t* XBmp2ScrTable() const { return fXBmp2Scr; }
+  const int32_t* YBmp2ScrTable() const { return fYBmp2Scr; }
+  int XScr2BmpSize() const { return fXScr2BmpSize; }
+  int YScr2BmpSize() const { return fYScr2BmpSize; }
+  int XBmp2ScrSize() const { return fXBmp2ScrSize; }
+  int YBmp2ScrSize() const { return fYBmp2ScrSize; }
+  // The global tables over the whole zoomed image (zoomed column -> bitmap
+  // column; bitmap column -> first zoomed column).
+  const std::vector<int32_t>& GXScr2Bmp() const { return fGXScr2Bmp; }
+  const std::vector<int32_t>& GYScr2Bmp() const { return fGYScr2Bmp; }
+  const std::vector<int32_t>& GXBmp2Scr() const { return fGXBmp2Scr; }
+  const std::vector<int32_t>& GYBmp2Scr() const { return fGYBmp2Scr; }
+  // Timer ticks left before the view counts as stable after a zoom or scroll.
+  int ViewStable() const { return fViewStable; }
+
+ protected:
+  void UpdateZoomRatios();
+  // Zooms keeping the centre of the image area in place; clamps the view.
+  void ApplyZoom(TVXZoomAxes axes, double Z);
+  void CalcSourceRect();
+  void BuildLookupTables();
+  // The steps of Update that belong to the geometry, in its order: the
+  // automatic fit, and (with a window in a parent) the view clamp with the
+  // scroll bars and one nested Update when they changed the client size.
+  void UpdateAutoFit();
+  void UpdateViewAndScrollBars();
+  void UpdateScrollBars();
+  // After a change of the view: rulers, tools, OnViewChange, callbacks (vxctView).
+  void DoViewChange(int Change);
+  void DoViewChanging(int Change, double newValue);
+  // Arms the countdowns that make the next renders fast after a zoom or scroll.
+  void ArmStableCounters(bool ZoomChange);
+  // Hook for the smooth scroll of the navigation: stopped by every zoom change.
+  void StopSmoothScroll();
+  void WMHScroll(int Code, int Pos) override;
+  void WMVScroll(int Code, int Pos) override;
+
+  double fZoomX = 100, fZoomY = 100;
+  double fZoomD100X = 1, fZoomD100Y = 1;  // zoom / 100
+  double f100DZoomX = 1, f100DZoomY = 1;  // 100 / zoom
+  int fViewX = 0, fViewY = 0;
+  int fZZWW = 0, fZZHH = 0;  // size of the whole zoomed image
+  int fExtX = 0, fExtY = 0;  // visible extent of the zoomed image
+  int fOffX = 0, fOffY = 0;  // client position of the first drawn column / row
+  int fScX = 0, fScY = 0, fScW = 0, fScH = 0;  // source rectangle in the bitmap
+  int fRW = 0, fRH = 0;  // client size the source rectangle is drawn to
+  TVXRectangle fLayersRect;
+  TVXFitMode fFitMode = vxfmBoth;
+  double fFitCropping = 0;
+  TVXHAlign fImageHorizAlignment = vxhCenter;
+  TVXVAlign fImageVertAlignment = vxvCenter;
+  double fRXScroll = 0, fRYScroll = 0;  // zoomed pixels per scroll-bar unit
+  std::vector<int32_t> fGXScr2Bmp, fGYScr2Bmp, fGXBmp2Scr, fGYBmp2Scr;
+  int fGXScr2BmpSize = 0, fGYScr2BmpSize = 0;
+  // Views into the global tables, moved (not rebuilt) by a scroll.
+  const int32_t* fXScr2Bmp = nullptr;
+  const int32_t* fYScr2Bmp = nullptr;
+  const int32_t* fXBmp2Scr = nullptr;
+  const int32_t* fYBmp2Scr = nullptr;
+  int fXScr2BmpSize = 0, fYScr2BmpSize = 0, fXBmp2ScrSize = 0, fYBmp2ScrSize = 0;
+  // Inputs of the last table build; the sentinels force the first build.
+  double fLutLastZoomX = -1.0, fLutLastZoomY = -1.0;
+  int fLutLastRW = -1, fLutLastRH = -1, fLutLastMaxLayerWidth = -1, fLutLastMaxLayerHeight = -1;
+  int fLutLastZZWW = -1, fLutLastZZHH = -1;
+  int fViewStable = 0, fSelStable = 0;
+  int fDelayZoomTicks = 4, fDelayAniSelTicks = 2;
   // ---- end geometry ----
 
   // ---- user interactions: tools/ ----

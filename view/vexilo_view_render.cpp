@@ -36,7 +36,8 @@ void TVexiloView::Update() {
   // for vxbsBlurredImage.
   // Hook: per-layer updates and the pending layer change (ImageChange(3)).
 
-  // Hook (geometry): UpdateLayersRect and the automatic fit.
+  UpdateLayersRect();
+  UpdateAutoFit();
 
   // A change of the image size: the separate alpha channel follows it.
   if (fVXBitmap->Width() > 0 && (fVXBitmap->Width() != fBitmapWidth || fVXBitmap->Height() != fBitmapHeight)) {
@@ -53,11 +54,12 @@ void TVexiloView::Update() {
   if (!HandleAllocated()) return;
 
   if (HasParentWindow()) {
-    // Hook (geometry): clamp the view to GetMaxViewXY, update the scroll bars
-    // and run Update once more when that changed the client size.
+    // Clamp the view, update the scroll bars, and run once more when a bar
+    // changed the client size.
+    UpdateViewAndScrollBars();
   }
-  // Hook (geometry): UpdatePlacement. Hook: rulers, interaction list
-  // ControlUpdated.
+  UpdatePlacement();
+  // Hook: rulers, interaction list ControlUpdated.
 
   fUpdateBackBuffer = true;
   fFullUpdateRequest = true;

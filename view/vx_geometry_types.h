@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "image/vx_pixel.h"  // TVXHAlign, TVXVAlign
+
 namespace vexilo {
 
 // Which dimension the automatic fit considers.
