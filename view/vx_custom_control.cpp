@@ -27,6 +27,7 @@ void TVXCustomControl::AttachHost(TVXHost* host) {
   if (fHost == nullptr) return;
   fHost->SetClient(this);
   fHost->SetControlCursor(fControlCursor);
+  fHost->SetBorderWidth(FrameWidth());
   // The window's size is the control's from now on (the first call also runs
   // the one-time window initialisation).
   HostSize(fHost->ClientWidth(), fHost->ClientHeight());

@@ -104,6 +104,8 @@ class TVXCustomControl : public IVXHostClient {
   // bars, on each axis; the control size is the client size plus these.
   virtual int NonClientWidth() const { return 0; }
   virtual int NonClientHeight() const { return 0; }
+  // The frame the window gets, in pixels on each side.
+  virtual int FrameWidth() const { return 0; }
 
   // Handlers, called with the window's messages.
   virtual void CreateWnd() {}  // the first time a window is attached

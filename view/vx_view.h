@@ -124,6 +124,7 @@ class TVXView : public TVXCustomControl {
  protected:
   int NonClientWidth() const override;
   int NonClientHeight() const override;
+  int FrameWidth() const override { return BorderWidth(); }
   // Shows or hides a scroll bar on the window and records it.
   void ShowScrollBarOnWindow(TVXScrollBarKind bar, bool show);
   // Calls every callback once with vxctDestroying and frees the list; the
