@@ -1,0 +1,254 @@
+// The view's side of the interaction framework: the list it creates, the tools
+// it adds on first access, the mouse modes that switch them, and the order in
+// which image changes and keys reach the tools.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/view/interaction_recorder.h"
+#include "tools/vx_brush_tool.h"
+#include "tools/vx_layer_interactions.h"
+#include "tools/vx_other_tools.h"
+#include "tools/vx_retouch_clone_tools.h"
+#include "tools/vx_user_interaction_list.h"
+#include "view/vexilo_view.h"
+
+namespace vexilo {
+namespace {
+
+using testing::TRecordingInteraction;
+using Log = std::vector<std::string>;
+
+TRecordingInteraction* AddRecorder(TVexiloView& view, const char* name, Log* log, bool claim = false,
+                                   bool cancelOnModeChange = false) {
+  return static_cast<TRecordingInteraction*>(view.UserInteractions()->Add(
+      std::make_unique<TRecordingInteraction>(&view, name, log, claim, true, cancelOnModeChange)));
+}
+
+TEST(InteractionView, ListHoldsLayerInteractionsThenToolsInOrderOfFirstAccess) {
+  TVexiloView view;
+  TVXUserInteractionList* list = view.UserInteractions();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(view.InteractionList(), list);
+  EXPECT_EQ(list->Parent(), &view);
+  ASSERT_EQ(list->Count(), 2);
+  EXPECT_EQ(typeid(*list->Items(0)), typeid(TVXLayerCreateInteraction));
+  EXPECT_EQ(typeid(*list->Items(1)), typeid(TVXLayerPointsInteraction));
+  EXPECT_FALSE(view.IsAnyCursorToolEnabled());
+
+  TVXBrushToolInteraction* brush = view.BrushTool();
+  ASSERT_NE(brush, nullptr);
+  EXPECT_EQ(brush->Parent(), &view);
+  EXPECT_FALSE(brush->Enabled());
+  EXPECT_EQ(view.BrushTool(), brush);  // the second read creates nothing
+  ASSERT_EQ(list->Count(), 3);
+  EXPECT_EQ(list->Items(2), brush);
+  EXPECT_EQ(list->FindInteraction<TVXBrushToolInteraction>(), brush);
+  EXPECT_EQ(list->FindInteraction<TVXCursorToolInteraction>(), nullptr);
+
+  TVXCloneToolInteraction* clone = view.CloneTool();
+  TVXCropToolInteraction* crop = view.CropTool();
+  ASSERT_EQ(list->Count(), 5);
+  EXPECT_EQ(list->Items(3), clone);
+  EXPECT_EQ(list->Items(4), crop);
+}
+
+struct ModeCase {
+  TVXMouseInteract from, to, want;
+};
+
+TEST(InteractionView, MouseModesKeepOneExclusiveModeAndSwitchTools) {
+  const ModeCase cases[] = {
+      {{}, {miBrushTool}, {miBrushTool}},
+      // The lowest newly added exclusive mode wins: drag-scrolling, not the brush.
+      {{}, {miZoom, miScroll, miBrushTool}, {miZoom, miScroll}},
+      {{miZoom, miScroll}, {miBrushTool}, {miBrushTool}},
+      // A newly added mode beats one already there.
+      {{miZoom, miScroll}, {miZoom, miScroll, miBrushTool}, {miBrushTool}},
+      {{miBrushTool}, {miBrushTool, miCropTool}, {miCropTool}},
+      {{}, {miSmoothZoom, miZoom}, {miSmoothZoom}},
+      {{}, {miZoom, miDblClickZoom}, {miZoom}},
+      {{}, {miZoom, miMovingScroll, miSelect}, {miZoom, miMovingScroll, miSelect}},
+      // A tool or a polygon-like selection turns click-zooming off.
+      {{}, {miSmoothZoom, miSelectLasso}, {miSelectLasso}},
+      {{}, {miPdfSelectText, miZoom}, {miPdfSelectText}},
+      {{}, {miPdfSelectText, miScroll}, {miScroll}},
+      {{}, {miColorPicker, miAlphaFill}, {miAlphaFill}},
+  };
+  for (const ModeCase& c : cases) {
+    TVexiloView view;
+    view.SetMouseInteractGeneral(c.from);
+    view.SetMouseInteractGeneral(c.to);
+    EXPECT_EQ(view.MouseInteractGeneral(), c.want) << "case to " << c.to.Bits().to_ulong();
+    EXPECT_EQ(view.MouseInteract(), c.want);
+    // The brush is enabled exactly when its mode is in force, and it is
+    // created only for that.
+    bool brush = c.want.Contains(miBrushTool);
+    EXPECT_EQ(view.IsAnyCursorToolEnabled(), brush);
+    EXPECT_EQ(view.UserInteractions()->FindInteraction<TVXBrushToolInteraction>() != nullptr,
+              brush || c.from.Contains(miBrushTool));
+    if (brush) EXPECT_TRUE(view.BrushTool()->Enabled());
+  }
+}
+
+TEST(InteractionView, ToolsFollowTheModeAndStayInTheListWhenDisabled) {
+  TVexiloView view;
+  view.SetMouseInteractGeneral({miBrushTool});
+  TVXBrushToolInteraction* brush = view.BrushTool();
+  EXPECT_TRUE(brush->Enabled());
+  EXPECT_EQ(view.UserInteractions()->Count(), 3);
+
+  view.SetMouseInteractGeneral({miCloneTool});
+  EXPECT_FALSE(brush->Enabled());
+  EXPECT_TRUE(view.CloneTool()->Enabled());
+  EXPECT_TRUE(view.IsAnyCursorToolEnabled());
+
+  view.SetMouseInteractGeneral({miColorPicker});
+  EXPECT_FALSE(view.CloneTool()->Enabled());
+  EXPECT_FALSE(view.IsAnyCursorToolEnabled());
+  EXPECT_TRUE(view.FillTool()->Enabled());
+  EXPECT_EQ(view.FillTool()->Mode(), vxftColorPicker);
+
+  view.SetMouseInteractGeneral({miZoom});
+  EXPECT_FALSE(view.FillTool()->Enabled());
+  EXPECT_EQ(view.BrushTool(), brush);
+  EXPECT_EQ(view.UserInteractions()->Count(), 5);  // create, points, brush, clone, fill
+}
+
+TEST(InteractionView, ModeChangeCancelsToolsAndResetsTheZoneCursorOnlyWhenTheSetChanges) {
+  Log log;
+  TVexiloView view;
+  AddRecorder(view, "tool", &log, false, /*cancelOnModeChange=*/true);
+  AddRecorder(view, "other", &log, false, false);
+
+  view.SetCurrentZoneCursor(vxcsCircle, 20, 20);
+  view.SetMouseInteractGeneral({miBrushTool});
+  EXPECT_EQ(log, (Log{"tool:Cancel"}));
+  EXPECT_EQ(view.CurrZoneCursor(), vxcsDefault);
+
+  // The same set again changes nothing: a stroke in progress goes on.
+  log.clear();
+  view.SetCurrentZoneCursor(vxcsCircle, 20, 20);
+  view.SetMouseInteractGeneral({miBrushTool});
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(view.CurrZoneCursor(), vxcsCircle);
+  EXPECT_EQ(view.LockUpdateCount(), 0);
+}
+
+struct KeyCase {
+  bool interactiveTools;  // vkiInteractiveTools in KeyInteract
+  uint16_t key;
+  bool down;
+  Log want;
+};
+
+TEST(InteractionView, EnterEnactsAndEscapeCancelsOnlyWithInteractiveTools) {
+  const KeyCase cases[] = {
+      {true, VK_ESCAPE, true, {"T:VirtualKey", "T:Cancel"}},
+      {true, VK_RETURN, true, {"T:VirtualKey", "T:Enact"}},
+      {true, VK_ESCAPE, false, {"T:VirtualKey"}},  // releases do nothing
+      {true, VK_RETURN, false, {"T:VirtualKey"}},
+      {true, VK_SPACE, true, {"T:VirtualKey"}},
+      {false, VK_ESCAPE, true, {"T:VirtualKey"}},
+      {false, VK_RETURN, true, {"T:VirtualKey"}},
+  };
+  for (const KeyCase& c : cases) {
+    Log log;
+    TVexiloView view;
+    EXPECT_TRUE(view.KeyInteract() == AllKeyInteract());
+    if (!c.interactiveTools) view.SetKeyInteract(AllKeyInteract().Exclude(vkiInteractiveTools));
+    AddRecorder(view, "T", &log);
+    uint16_t key = c.key;
+    if (c.down)
+      view.HostKeyDown(key, {});
+    else
+      view.HostKeyUp(key, {});
+    EXPECT_EQ(log, c.want) << "key " << c.key << (c.down ? " down" : " up");
+  }
+}
+
+TEST(InteractionView, KeysReachTheToolsBeforeOnVirtualKey) {
+  Log log;
+  TVexiloView view;
+  AddRecorder(view, "T", &log);
+  view.OnVirtualKey = [&](TVXView* sender, uint32_t vk, uint32_t data, bool down) {
+    EXPECT_EQ(sender, &view);
+    log.push_back("app:" + std::to_string(vk) + (down ? " down" : " up") +
+                  ((data & 0x80000000u) ? " release" : "") + " x" + std::to_string(data & 0xFFFF));
+  };
+  uint16_t key = 'A';
+  view.HostKeyDown(key, {ssShift});
+  view.HostKeyUp(key, {});
+  EXPECT_EQ(log, (Log{"T:VirtualKey", "app:65 down x1", "T:VirtualKey", "app:65 up release x1"}));
+}
+
+TEST(InteractionView, ImageChangeReachesToolsAfterTheApplicationAndResetsOnlyForeignChanges) {
+  Log log;
+  TVexiloView view;
+  TRecordingInteraction* tool = AddRecorder(view, "T", &log);
+  view.OnImageChange = [&](TVXView*) { log.push_back("app:OnImageChange"); };
+  view.OnImageChangeEx = [&](TVXView*, int src) { log.push_back("app:OnImageChangeEx " + std::to_string(src)); };
+
+  view.ImageChange(1);  // an undo, say
+  EXPECT_EQ(log, (Log{"T:ImageChangedExclusive", "app:OnImageChange", "app:OnImageChangeEx 1", "T:ImageChanged",
+                      "T:Reset"}));
+
+  // The tool's own commit does not reset it.
+  log.clear();
+  tool->SetOwn(true);
+  view.ImageChange(2);
+  EXPECT_EQ(log, (Log{"T:ImageChangedExclusive", "app:OnImageChange", "app:OnImageChangeEx 2", "T:ImageChanged"}));
+
+  // Clearing the view during the tool's work is someone else's change.
+  log.clear();
+  tool->SetOwn(false);
+  view.Clear();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "T:Reset");
+}
+
+TEST(InteractionView, ClaimedImageChangeSkipsTheViewsOwnProcessing) {
+  Log log;
+  TVexiloView view;
+  AddRecorder(view, "claims", &log, /*claim=*/true);
+  AddRecorder(view, "late", &log);
+  view.OnImageChange = [&](TVXView*) { log.push_back("app:OnImageChange"); };
+  int callbacks = 0;
+  view.RegisterBitmapChangeEvent([&](TVXView*, TVXChangeType) { ++callbacks; });
+
+  view.ImageChange(0);
+  EXPECT_EQ(log, (Log{"claims:ImageChangedExclusive"}));
+  EXPECT_FALSE(view.Modified());
+  EXPECT_EQ(callbacks, 0);
+}
+
+TEST(InteractionView, ToolsRaiseOnUserInteractionAndForwardCursors) {
+  int owner = 0;
+  TVexiloView view(&owner);  // an owned view may set its cursors
+  view.SetAutoCursors(true);
+  TVXUserInteraction* ui = view.BrushTool();
+
+  ui->DoUserInteraction(vxiPaintStart, 0);  // unassigned: nothing happens
+
+  std::vector<std::pair<TVXUserInteractionEvent, int>> seen;
+  view.OnUserInteraction = [&](TVXView* sender, TVXUserInteractionEvent e, int info) {
+    EXPECT_EQ(sender, &view);
+    seen.emplace_back(e, info);
+  };
+  ui->DoUserInteraction(vxiPainting, 0);
+  ui->DoUserInteraction(vxiTransformCanceled, 7);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].first, 7);
+  EXPECT_EQ(seen[1].first, 73);
+  EXPECT_EQ(seen[1].second, 7);
+
+  ui->SetTempCursor(crCross);
+  EXPECT_EQ(view.Cursor(), crCross);
+  ui->RestoreCursor();
+  EXPECT_EQ(view.Cursor(), VXCursorDefault);
+}
+
+}  // namespace
+}  // namespace vexilo
