@@ -450,8 +450,8 @@ void TVXBitmap::MoveRect(int sx, int sy, int w, int h, int dx, int dy, bool Fill
   }
 }
 
-void TVXBitmap::Resize(int NewWidth, int NewHeight, double BackgroundValue, int FillAlpha,
-                       TVXHAlign HorizAlign, TVXVAlign VertAlign) {
+void TVXBitmap::ResizeCanvas(int NewWidth, int NewHeight, double BackgroundValue, int FillAlpha,
+                             TVXHAlign HorizAlign, TVXVAlign VertAlign) {
   if (NewWidth < 0 || NewHeight < 0) throw EVXException("Invalid size");
   if (BackgroundValue == double(clNone)) FillAlpha = 0;
   FillAlpha = std::clamp(FillAlpha, 0, 255);
@@ -502,13 +502,13 @@ void TVXBitmap::Resize(int AddLeft, int AddTop, int AddRight, int AddBottom,
   const int W = fWidth, H = fHeight;
   if (W > -AddLeft && H > -AddTop) {
     if (AddLeft != 0 || AddTop != 0)
-      Resize(fWidth + AddLeft, fHeight + AddTop, BackgroundValue, FillAlpha, vxhRight, vxvBottom);
+      ResizeCanvas(fWidth + AddLeft, fHeight + AddTop, BackgroundValue, FillAlpha, vxhRight, vxvBottom);
     if (AddRight != 0 || AddBottom != 0)
-      Resize(fWidth + AddRight, fHeight + AddBottom, BackgroundValue, FillAlpha, vxhLeft, vxvTop);
+      ResizeCanvas(fWidth + AddRight, fHeight + AddBottom, BackgroundValue, FillAlpha, vxhLeft, vxvTop);
   } else {
     Clear();
-    Resize(W + AddLeft + AddRight, H + AddTop + AddBottom, BackgroundValue, FillAlpha, vxhLeft,
-           vxvTop);
+    ResizeCanvas(W + AddLeft + AddRight, H + AddTop + AddBottom, BackgroundValue, FillAlpha,
+                 vxhLeft, vxvTop);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "base/vx_exception.h"
@@ -109,10 +110,17 @@ class TVXBitmap : public TVXBaseBitmap {
   bool Allocate(int ImageWidth, int ImageHeight, TVXPixelFormat ImagePixelFormat) override;
   // vx24RGB filled with FillColor; clNone gives alpha 0, Alpha < 255 that alpha.
   bool Allocate(int ImageWidth, int ImageHeight, TColor FillColor, int Alpha) override;
-  // Canvas size change; BackgroundValue is a fill value in the sense of Fill.
-  // Raises "Invalid size" for a negative size.
-  void Resize(int NewWidth, int NewHeight, double BackgroundValue = 0, int FillAlpha = 255,
-              TVXHAlign HorizAlign = vxhLeft, TVXVAlign VertAlign = vxvTop);
+  // Canvas size change; BackgroundValue is a fill value in the sense of Fill
+  // (any number: a TColor, a gray level). Raises "Invalid size" for a negative
+  // size. A template so that an integer background picks this form, not the
+  // margins form.
+  template <typename T = double, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
+  void Resize(int NewWidth, int NewHeight, T BackgroundValue = 0, int FillAlpha = 255,
+              TVXHAlign HorizAlign = vxhLeft, TVXVAlign VertAlign = vxvTop) {
+    ResizeCanvas(NewWidth, NewHeight, double(BackgroundValue), FillAlpha, HorizAlign, VertAlign);
+  }
+  void ResizeCanvas(int NewWidth, int NewHeight, double BackgroundValue, int FillAlpha,
+                    TVXHAlign HorizAlign, TVXVAlign VertAlign);
   // Grow (or, negative, cut) by margins.
   void Resize(int AddLeft, int AddTop, int AddRight, int AddBottom, double BackgroundValue,
               int FillAlpha);
