@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <qdrawutil.h>
 #include <QStyle>
 #include <QTimerEvent>
@@ -19,6 +20,7 @@
 #include "platform/qt/vx_qt_keys.h"
 #include "platform/qt/vx_qt_posted_message.h"
 #include "platform/qt/vx_qt_scroll_bar.h"
+#include "platform/vx_cursor_shapes.h"
 
 namespace vexilo {
 
@@ -431,30 +433,63 @@ int16_t TVXQtHostWidget::GetKeyState(int vk) const {
 
 // ---- cursors ----
 
-QCursor TVXQtHostWidget::QtCursor(TCursor c) {
-  switch (c) {
-    case crNone: return QCursor(Qt::BlankCursor);
-    case crCross: return QCursor(Qt::CrossCursor);
-    case crIBeam: return QCursor(Qt::IBeamCursor);
-    case crSizeAll: return QCursor(Qt::SizeAllCursor);
-    case crSizeNESW: return QCursor(Qt::SizeBDiagCursor);
-    case crSizeNS: return QCursor(Qt::SizeVerCursor);
-    case crSizeNWSE: return QCursor(Qt::SizeFDiagCursor);
-    case crSizeWE: return QCursor(Qt::SizeHorCursor);
-    case crUpArrow: return QCursor(Qt::UpArrowCursor);
-    case crHourGlass:
-    case crSQLWait: return QCursor(Qt::WaitCursor);
-    case crDrag:
-    case crMultiDrag: return QCursor(Qt::DragCopyCursor);
-    case crNoDrop:
-    case crNo: return QCursor(Qt::ForbiddenCursor);
-    case crHSplit: return QCursor(Qt::SplitHCursor);
-    case crVSplit: return QCursor(Qt::SplitVCursor);
-    case crAppStart: return QCursor(Qt::BusyCursor);
-    case crHelp: return QCursor(Qt::WhatsThisCursor);
-    case crHandPoint: return QCursor(Qt::PointingHandCursor);
-    default: return QCursor(Qt::ArrowCursor);
+namespace {
+
+// A magnifying glass with a plus or a minus: the zoom cursors.
+QCursor MagnifierCursor(bool plus) {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  {
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 4.0}, std::pair{QColor(Qt::black), 2.0}}) {
+      p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+      p.drawEllipse(QRectF(2.5, 2.5, 16, 16));
+      p.drawLine(QPointF(16, 16), QPointF(27, 27));
+      p.drawLine(QPointF(6.5, 10.5), QPointF(14.5, 10.5));
+      if (plus) p.drawLine(QPointF(10.5, 6.5), QPointF(10.5, 14.5));
+    }
   }
+  return QCursor(pm, 10, 10);
+}
+
+}  // namespace
+
+QCursor TVXQtHostWidget::QtCursor(TCursor c) {
+  switch (VXCursorShapeKind(c)) {
+    case vxckArrow: return QCursor(Qt::ArrowCursor);
+    case vxckHidden: return QCursor(Qt::BlankCursor);
+    case vxckCross: return QCursor(Qt::CrossCursor);
+    case vxckIBeam: return QCursor(Qt::IBeamCursor);
+    case vxckSizeAll: return QCursor(Qt::SizeAllCursor);
+    case vxckSizeNESW: return QCursor(Qt::SizeBDiagCursor);
+    case vxckSizeNS: return QCursor(Qt::SizeVerCursor);
+    case vxckSizeNWSE: return QCursor(Qt::SizeFDiagCursor);
+    case vxckSizeWE: return QCursor(Qt::SizeHorCursor);
+    case vxckUpArrow: return QCursor(Qt::UpArrowCursor);
+    case vxckWait: return QCursor(Qt::WaitCursor);
+    case vxckDrag: return QCursor(Qt::DragCopyCursor);
+    case vxckNoDrop:
+    case vxckNo: return QCursor(Qt::ForbiddenCursor);
+    case vxckHSplit: return QCursor(Qt::SplitHCursor);
+    case vxckVSplit: return QCursor(Qt::SplitVCursor);
+    case vxckAppStart: return QCursor(Qt::BusyCursor);
+    case vxckHelp: return QCursor(Qt::WhatsThisCursor);
+    case vxckHandPoint: return QCursor(Qt::PointingHandCursor);
+    case vxckOpenHand: return QCursor(Qt::OpenHandCursor);
+    case vxckClosedHand: return QCursor(Qt::ClosedHandCursor);
+    case vxckZoomIn: return MagnifierCursor(true);
+    case vxckZoomOut: return MagnifierCursor(false);
+    // Selection modifiers, rotation, picker and fill point precisely.
+    case vxckSelectAdd:
+    case vxckSelectSubtract:
+    case vxckSelectIntersect:
+    case vxckSelectExclude:
+    case vxckRotate:
+    case vxckPicker:
+    case vxckFill: return QCursor(Qt::CrossCursor);
+  }
+  return QCursor(Qt::ArrowCursor);
 }
 
 void TVXQtHostWidget::SetControlCursor(TCursor cursor) { setCursor(QtCursor(cursor)); }

@@ -157,6 +157,15 @@ TEST_F(QtHostTest, TimersFireByTheViewsId) {
   EXPECT_TRUE(client.timers.empty());
 }
 
+TEST(QtHostCursor, CursorNumbersShowTheirShapes) {
+  const std::pair<TCursor, Qt::CursorShape> cases[] = {
+      {crNone, Qt::BlankCursor},    {crDefault, Qt::ArrowCursor}, {crCross, Qt::CrossCursor},
+      {1785, Qt::ArrowCursor},      {1782, Qt::ClosedHandCursor}, {1779, Qt::BitmapCursor},
+      {1817, Qt::BlankCursor},      {12345, Qt::ArrowCursor},
+  };
+  for (const auto& [cursor, shape] : cases) EXPECT_EQ(TVXQtHostWidget::QtCursor(cursor).shape(), shape) << cursor;
+}
+
 TEST(QtKeys, VirtualKeyCodes) {
   struct Case {
     int key;
