@@ -137,6 +137,7 @@ void KernelResampleT(const TVXBitmap& Src, TVXBitmap& Dst, TResampleFilter Filte
   std::vector<int> px(cx.Pixel.size());
   for (size_t k = 0; k < px.size(); ++k) px[k] = cx.Pixel[k] * C;
 
+  Progress.Report(0);
   // Horizontal pass, source rows in bands.
   const int hBands = BandCount(Src, sh);
   RunBands(sh, hBands, [&](int first, int last, int band) {

@@ -1,0 +1,161 @@
+// rfFastLinear: the exact values of its tables, centring shifts and runs, the
+// single-channel rules, clip rectangles and progress reports.
+#include <gtest/gtest.h>
+
+#include "image/vx_bitmap.h"
+#include "image/vx_resample.h"
+#include "resample_test_util.h"
+
+namespace vexilo {
+namespace {
+
+using namespace resample_test;
+
+std::vector<int> Stretch24(const std::vector<int>& row, int dw) {
+  auto src = Grey24({row});
+  TVXBitmap dst(dw, 1, vx24RGB);
+  ResampleBitmapTo(src.get(), &dst, nullptr, {}, rfFastLinear);
+  EXPECT_EQ(dst.PixelFormat(), vx24RGB);
+  for (int c = 1; c < 3; ++c) EXPECT_EQ(Row(dst, 0, c), Row(dst, 0, 0));
+  return Row(dst, 0);
+}
+
+std::vector<int> Stretch8(const std::vector<int>& row, int dw) {
+  auto src = Grey8({row});
+  TVXBitmap dst(dw, 1, vx8g);
+  ResampleBitmapTo(src.get(), &dst, nullptr, {}, rfFastLinear);
+  return Row(dst, 0);
+}
+
+TEST(ResampleFastLinear, RowsOfTheTwentyFourBitFilter) {
+  struct Case {
+    std::vector<int> src;
+    int dw;
+    std::vector<int> expected;
+  } cases[] = {
+      {{0, 100}, 4, {0, 50, 100, 100}},
+      {{0, 100}, 6, {0, 0, 33, 67, 100, 100}},   // 3x: one column of centring shift
+      {{10, 20, 30, 40}, 2, {15, 30}},           // the last run is shorter
+      {{0, 100, 0}, 6, {0, 50, 100, 50, 0, 0}},
+      {{0, 100}, 10, {0, 0, 0, 20, 40, 60, 80, 100, 100, 100}},  // 5x: shift 2
+      {{7, 9, 200}, 3, {7, 9, 200}},             // equal size copies
+      {{1, 2}, 4, {1, 2, 2, 2}},                 // 1.5 rounds half to even
+      {{2, 3}, 4, {2, 2, 3, 3}},                 // 2.5 rounds to 2
+  };
+  for (const Case& c : cases) EXPECT_EQ(Stretch24(c.src, c.dw), c.expected) << c.dw;
+}
+
+TEST(ResampleFastLinear, SingleChannelRoundsItsTablesAndExtrapolates) {
+  // Column 3: f = 1.5 rounds to 2, F = -0.5, both neighbours are pixel 2.
+  EXPECT_EQ(Stretch8({0, 100, 0}, 6), (std::vector<int>{0, 50, 100, 0, 0, 0}));
+  // Rounded tables: column 1 has f = 0.5 -> L = 0 (half to even), F = 0.5.
+  EXPECT_EQ(Stretch8({0, 100}, 4), (std::vector<int>{0, 50, 100, 100}));
+  // A reduction shares the boundary pixel of neighbouring runs.
+  EXPECT_EQ(Stretch8({10, 20, 30, 40}, 2), (std::vector<int>{20, 30}));
+  // Extrapolated values leave the byte range and are clamped at the end.
+  EXPECT_EQ(Stretch8({0, 100, 200, 50}, 8), (std::vector<int>{0, 50, 100, 255, 200, 125, 50, 50}));
+  EXPECT_EQ(Stretch8({200, 100, 0, 250}, 8), (std::vector<int>{200, 150, 100, 0, 0, 125, 250, 250}));
+  // The 24-bit filter interpolates where the single-channel one extrapolates.
+  EXPECT_EQ(Stretch24({0, 100, 200, 50}, 8), (std::vector<int>{0, 50, 100, 150, 200, 125, 50, 50}));
+}
+
+TEST(ResampleFastLinear, TwentyToTwoUsesTheGuardOnColumnsButNotOnRows) {
+  // Blue carries the column, green the row; every source pixel says where it is.
+  TVXBitmap src(20, 20, vx24RGB);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      uint8_t* p = src.ScanLine(y) + 3 * x;
+      p[0] = uint8_t(10 * x);
+      p[1] = uint8_t(10 * y);
+      p[2] = 0;
+    }
+  TVXBitmap dst(2, 2, vx24RGB);
+  ResampleBitmapTo(&src, &dst, nullptr, {}, rfFastLinear);
+  // Columns 0..9 (mean 45) and column 10 alone; rows 0..8 (mean 40) and row 9.
+  EXPECT_EQ(Row(dst, 0, 0), (std::vector<int>{45, 100}));
+  EXPECT_EQ(Row(dst, 1, 0), (std::vector<int>{45, 100}));
+  EXPECT_EQ(Row(dst, 0, 1), (std::vector<int>{40, 40}));
+  EXPECT_EQ(Row(dst, 1, 1), (std::vector<int>{90, 90}));
+}
+
+TEST(ResampleFastLinear, VerticalMagnificationExtrapolatesTheFirstRows) {
+  // 1 x 2 -> 1 x 6: cy = 1, so row 0 has t = -1/3 and reaches below the first row.
+  auto src = Grey24({{30}, {90}});
+  TVXBitmap dst(1, 6, vx24RGB);
+  ResampleBitmapTo(src.get(), &dst, nullptr, {}, rfFastLinear);
+  std::vector<int> col;
+  for (int y = 0; y < 6; ++y) col.push_back(dst.ScanLine(y)[0]);
+  EXPECT_EQ(col, (std::vector<int>{10, 30, 50, 70, 90, 90}));
+  // Clamped at 0 when the extrapolation goes negative.
+  auto steep = Grey24({{0}, {255}});
+  ResampleBitmapTo(steep.get(), &dst, nullptr, {}, rfFastLinear);
+  EXPECT_EQ(dst.ScanLine(0)[0], 0);
+}
+
+// A clip rectangle computes exactly the pixels of a full render inside it and
+// leaves the rest alone, for magnifications and reductions, in both forms.
+TEST(ResampleFastLinear, PartialRenderEqualsTheSamePartOfAFullRender) {
+  struct Case {
+    TVXPixelFormat fmt;
+    int sw, sh, dw, dh;
+    TRect clip;
+  } cases[] = {
+      {vx24RGB, 25, 19, 100, 76, {13, 7, 58, 40}},  // zoom 400
+      {vx24RGB, 7, 5, 23, 17, {3, 2, 22, 9}},
+      {vx24RGB, 61, 47, 17, 13, {4, 3, 11, 12}},
+      {vx24RGB, 30, 20, 45, 12, {0, 0, 44, 5}},
+      {vx8g, 25, 19, 100, 76, {13, 7, 58, 40}},
+      {vx8g, 61, 47, 17, 13, {4, 3, 11, 12}},
+      {vx24RGB, 10, 10, 40, 40, {30, 30, 100, 100}},  // clamped into the image
+  };
+  for (const Case& c : cases) {
+    TVXBitmap src(c.sw, c.sh, c.fmt);
+    FillRandom(src, unsigned(c.sw * 31 + c.dw));
+    TVXBitmap full(c.dw, c.dh, c.fmt), part(c.dw, c.dh, c.fmt);
+    ResampleBitmapTo(&src, &full, nullptr, {}, rfFastLinear);
+    FillBytes(part, 0xA5);
+    ResampleBitmapTo(&src, &part, &c.clip, {}, rfFastLinear);
+    const int bpp = c.fmt == vx8g ? 1 : 3;
+    for (int y = 0; y < c.dh; ++y)
+      for (int x = 0; x < c.dw * bpp; ++x) {
+        bool inside = y >= c.clip.Top && y <= c.clip.Bottom && x / bpp >= c.clip.Left &&
+                      x / bpp <= c.clip.Right;
+        uint8_t expected = inside ? full.ScanLine(y)[x] : 0xA5;
+        ASSERT_EQ(part.ScanLine(y)[x], expected) << c.sw << " x=" << x << " y=" << y;
+      }
+  }
+}
+
+TEST(ResampleFastLinear, WholeRectangleAndEmptyClips) {
+  TVXBitmap src(9, 7, vx24RGB);
+  FillRandom(src, 5);
+  TVXBitmap a(20, 15, vx24RGB), b(20, 15, vx24RGB);
+  ResampleBitmapTo(&src, &a, nullptr, {}, rfFastLinear);
+  ResampleBitmapTo(&src, &b, &ResampleWholeRect, {}, rfFastLinear);
+  EXPECT_EQ(Bytes(a), Bytes(b));
+  FillBytes(b, 7);
+  const TRect inverted{10, 10, 5, 5};
+  ResampleBitmapTo(&src, &b, &inverted, {}, rfFastLinear);
+  for (uint8_t v : Bytes(b)) ASSERT_EQ(v, 7);
+}
+
+TEST(ResampleFastLinear, ProgressReportsEachNewPercentageOnce) {
+  TVXBitmap src(40, 30, vx24RGB), dst(100, 70, vx24RGB);
+  FillRandom(src, 9);
+  std::vector<int> seen;
+  void* sender = &src;
+  ResampleBitmapTo(&src, &dst, nullptr,
+                   [&](void* s, int per) {
+                     EXPECT_EQ(s, sender);
+                     seen.push_back(per);
+                   },
+                   rfFastLinear, sender);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), 0);
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
+  // The last report follows destination row 69: Trunc(99 * 100 / 100.5) = 98.
+  EXPECT_EQ(seen.back(), 98);
+}
+
+}  // namespace
+}  // namespace vexilo
