@@ -70,37 +70,43 @@ void TVXUserInteraction::RestoreCursor() {
   if (fParent) fParent->RestoreCursor();
 }
 
-// Client <-> current layer. Layer 0 is the image at its own size, so a layer
-// coordinate is a bitmap coordinate less the layer's position.
-// Interim: the view's zoom and scroll transforms are not in place yet, so the
-// client is taken as bitmap space at zoom 100 with no offset. Switch these to
-// XScr2Bmp/YScr2Bmp and XBmp2Scr/YBmp2Scr when the view has them.
+// Client <-> current layer, through the view's zoom and scroll. The layers
+// share the image's bitmap space and every layer so far is drawn at its own
+// size (layer 0 is the image at 0, 0), so a layer coordinate is a bitmap
+// coordinate less the layer's position.
 namespace {
-const TVXLayer* CurrentLayer(const TVexiloView* v) {
-  if (!v || v->LayersCount() == 0) return nullptr;
-  int i = v->LayersCurrent();
-  return (i >= 0 && i < v->LayersCount()) ? v->Layers(i) : nullptr;
+const TVXLayer* CurrentLayer(const TVexiloView& v) {
+  int i = v.LayersCurrent();
+  return (i >= 0 && i < v.LayersCount()) ? v.Layers(i) : nullptr;
+}
+int LayerPosX(const TVexiloView& v) {
+  const TVXLayer* l = CurrentLayer(v);
+  return l ? l->PosX : 0;
+}
+int LayerPosY(const TVexiloView& v) {
+  const TVXLayer* l = CurrentLayer(v);
+  return l ? l->PosY : 0;
 }
 }  // namespace
 
 int TVXUserInteraction::XScr2Layer(int X) const {
-  const TVXLayer* l = CurrentLayer(fParent);
-  return X - (l ? l->PosX : 0);
+  if (!fParent) return X;
+  return fParent->XScr2Bmp(X) - LayerPosX(*fParent);
 }
 
 int TVXUserInteraction::YScr2Layer(int Y) const {
-  const TVXLayer* l = CurrentLayer(fParent);
-  return Y - (l ? l->PosY : 0);
+  if (!fParent) return Y;
+  return fParent->YScr2Bmp(Y) - LayerPosY(*fParent);
 }
 
 int TVXUserInteraction::XLayer2Scr(int X) const {
-  const TVXLayer* l = CurrentLayer(fParent);
-  return X + (l ? l->PosX : 0);
+  if (!fParent) return X;
+  return fParent->XBmp2Scr(X + LayerPosX(*fParent));
 }
 
 int TVXUserInteraction::YLayer2Scr(int Y) const {
-  const TVXLayer* l = CurrentLayer(fParent);
-  return Y + (l ? l->PosY : 0);
+  if (!fParent) return Y;
+  return fParent->YBmp2Scr(Y + LayerPosY(*fParent));
 }
 
 }  // namespace vexilo

@@ -3,10 +3,12 @@
 // which image changes and keys reach the tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/view/geometry_fixture.h"
 #include "tests/view/interaction_recorder.h"
 #include "tools/vx_brush_tool.h"
 #include "tools/vx_layer_interactions.h"
@@ -248,6 +250,59 @@ TEST(InteractionView, ToolsRaiseOnUserInteractionAndForwardCursors) {
   EXPECT_EQ(view.Cursor(), crCross);
   ui->RestoreCursor();
   EXPECT_EQ(view.Cursor(), VXCursorDefault);
+}
+
+bool Has(const Log& log, const std::string& entry) {
+  return std::find(log.begin(), log.end(), entry) != log.end();
+}
+
+TEST(InteractionView, ZoomScrollViewChangeAndUpdateReachTheTools) {
+  Log log;
+  testing::TGeometryView g(400, 300, 1000, 1000);
+  AddRecorder(g.view, "T", &log);
+
+  g.view.Update();
+  EXPECT_TRUE(Has(log, "T:ControlUpdated"));
+
+  log.clear();
+  g.host.Client()->HostScroll(SB_VERT, SB_LINEDOWN, 0);
+  EXPECT_TRUE(Has(log, "T:ImageScrolled"));
+  EXPECT_TRUE(Has(log, "T:ViewChanged"));
+
+  log.clear();
+  g.view.SetZoom(200);
+  EXPECT_TRUE(Has(log, "T:ImageZoomed"));
+  EXPECT_TRUE(Has(log, "T:ViewChanged"));
+}
+
+TEST(InteractionView, LayerConversionsFollowZoomAndPlacement) {
+  // 100 x 50 at zoom 200 in 400 x 300: the image covers 100..300 x 100..200.
+  testing::TGeometryView g(400, 300, 100, 50);
+  g.view.SetZoom(200);
+  TVXUserInteraction* ui = g.view.BrushTool();
+  struct Case {
+    int scr, layer;
+  };
+  for (Case c : {Case{100, 0}, Case{101, 0}, Case{102, 1}, Case{299, 99}}) {
+    EXPECT_EQ(ui->XScr2Layer(c.scr), c.layer) << c.scr;
+    EXPECT_EQ(ui->XScr2Layer(c.scr), g.view.XScr2Bmp(c.scr));
+  }
+  EXPECT_EQ(ui->YScr2Layer(100), 0);
+  EXPECT_EQ(ui->YScr2Layer(199), 49);
+  EXPECT_EQ(ui->XLayer2Scr(1), 102);
+  EXPECT_EQ(ui->YLayer2Scr(49), 198);
+  // A layer away from the origin shifts its coordinates.
+  g.view.Layers(0)->PosX = 10;
+  EXPECT_EQ(ui->XScr2Layer(102), 1 - 10);
+  EXPECT_EQ(ui->XLayer2Scr(1 - 10), 102);
+}
+
+TEST(InteractionView, RefreshInvalidatesTheWholeClientArea) {
+  testing::TGeometryView g(400, 300, 400, 300);
+  g.host.ProcessMessages();
+  EXPECT_TRUE(g.host.Damage().IsEmpty());
+  g.view.BrushTool()->Refresh();
+  EXPECT_EQ(g.host.Damage(), Rect(0, 0, 400, 300));
 }
 
 }  // namespace
