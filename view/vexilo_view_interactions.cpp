@@ -197,6 +197,30 @@ void TVexiloView::NotifySelectionChanged(bool Sized) { fUserInteractions->Select
 
 void TVexiloView::NotifyWaitForImageReady() { fUserInteractions->WaitForImageReady(); }
 
+bool TVexiloView::ToolsNeedBackBufferUpdate() { return fUserInteractions->NeedBackBufferUpdate(); }
+
+void TVexiloView::ToolsBeforePaintBackBuffer(TVXBitmap& BackBuffer) {
+  fUserInteractions->BeforePaintBackBuffer(BackBuffer);
+}
+
+void TVexiloView::ToolsPaintBackBuffer(TVXBitmap& BackBuffer) { fUserInteractions->PaintBackBuffer(BackBuffer); }
+
+bool TVexiloView::ToolsPaintRectExclusive(TRect& UpdateRect) {
+  return fUserInteractions->PaintRectExclusive(UpdateRect);
+}
+
+void TVexiloView::ToolsPaintRect(TRect& UpdateRect) { fUserInteractions->PaintRect(UpdateRect); }
+
+bool TVexiloView::ToolsPaintBackgroundExclusive(TVXBitmap& Dest) {
+  return fUserInteractions->PaintBackgroundExclusive(Dest);
+}
+
+bool TVexiloView::ToolsPaintLayerExclusive(TVXBitmap& Dest, int Layer) {
+  return fUserInteractions->PaintLayerExclusive(Dest, Layer);
+}
+
+bool TVexiloView::ToolsNeedLayerBox(int idx) { return fUserInteractions->NeedLayerBox(idx); }
+
 // ---- keys ----
 
 void TVexiloView::DoVirtualKey(uint32_t VKey, uint32_t KeyData, bool KeyDown) {
