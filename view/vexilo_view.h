@@ -436,6 +436,21 @@ class TVexiloView : public TVXView {
   void NotifyControlUpdated();                               // from Update
   void NotifySelectionChanged(bool Sized);                   // after a selection change
   void NotifyWaitForImageReady();                            // from WaitForImageReady
+  // The paint pass, in this order: ToolsNeedBackBufferUpdate (true forces
+  // the buffer to be rendered from the image), ToolsBeforePaintBackBuffer, the
+  // image into the buffer if needed (the background painter first offers
+  // ToolsPaintBackgroundExclusive, the layer painter ToolsPaintLayerExclusive
+  // and ToolsNeedLayerBox per layer), ToolsPaintBackBuffer (tools draw on the
+  // buffer), ToolsPaintRectExclusive (if claimed, the buffer is not copied to
+  // the window), and last ToolsPaintRect (tools draw on the window surface).
+  bool ToolsNeedBackBufferUpdate();
+  void ToolsBeforePaintBackBuffer(TVXBitmap& BackBuffer);
+  void ToolsPaintBackBuffer(TVXBitmap& BackBuffer);
+  bool ToolsPaintRectExclusive(TRect& UpdateRect);
+  void ToolsPaintRect(TRect& UpdateRect);
+  bool ToolsPaintBackgroundExclusive(TVXBitmap& Dest);
+  bool ToolsPaintLayerExclusive(TVXBitmap& Dest, int Layer);
+  bool ToolsNeedLayerBox(int idx);
 
   // Tools tell the application what they do.
   TVXUserInteractionNotify OnUserInteraction;
