@@ -426,7 +426,7 @@ int GrownOffset(int Old, int New, int Align) {
 }  // namespace
 
 void TVXBitmap::MoveRect(int sx, int sy, int w, int h, int dx, int dy, bool FillSource,
-                         double FillValue) {
+                         double FillValue, int FourthByte) {
   if (IsEmpty() || w <= 0 || h <= 0) return;
   // Clip the source to the image.
   TRect s;
@@ -440,7 +440,7 @@ void TVXBitmap::MoveRect(int sx, int sy, int w, int h, int dx, int dy, bool Fill
   std::vector<uint8_t> buf(size_t(runBytes * h));
   for (int y = 0; y < h; ++y)
     CopyPixelRun(ScanLine(s.Top + y), s.Left, buf.data() + runBytes * y, 0, w, fBitCount);
-  if (FillSource) FillRectRaw(s.Left, s.Top, s.Right - 1, s.Bottom - 1, FillValue, true);
+  if (FillSource) FillRectRaw(s.Left, s.Top, s.Right - 1, s.Bottom - 1, FillValue, true, FourthByte);
   // Copy back at the destination, clipped.
   for (int y = 0; y < h; ++y) {
     int ty = dy + y;
@@ -461,35 +461,37 @@ void TVXBitmap::ResizeCanvas(int NewWidth, int NewHeight, double BackgroundValue
   if (NewWidth == fWidth && NewHeight == fHeight) return;
   const int W = fWidth, H = fHeight;
 
-  auto shrink = [&](TVXBitmap& b, double v) {
+  // Alpha kept in the fourth bytes gets FillAlpha in the new area.
+  const int fourth = !fIsAlpha && AlphaLocation() == iaRGBA ? FillAlpha : -1;
+  auto shrink = [&](TVXBitmap& b, double v, int f) {
     if (NewWidth < W) {
       int sx = KeptStart(W, NewWidth, HorizAlign);
-      if (sx > 0) b.MoveRect(sx, 0, NewWidth, b.fHeight, 0, 0, true, v);
+      if (sx > 0) b.MoveRect(sx, 0, NewWidth, b.fHeight, 0, 0, true, v, f);
     }
     if (NewHeight < H) {
       int sy = KeptStart(H, NewHeight, VertAlign);
-      if (sy > 0) b.MoveRect(0, sy, b.fWidth, NewHeight, 0, 0, true, v);
+      if (sy > 0) b.MoveRect(0, sy, b.fWidth, NewHeight, 0, 0, true, v, f);
     }
   };
-  auto grow = [&](TVXBitmap& b, double v) {
+  auto grow = [&](TVXBitmap& b, double v, int f) {
     if (W < NewWidth) {
-      b.FillRectRaw(W, 0, NewWidth - 1, b.fHeight - 1, v, true);
+      b.FillRectRaw(W, 0, NewWidth - 1, b.fHeight - 1, v, true, f);
       int dx = GrownOffset(W, NewWidth, HorizAlign);
-      if (dx > 0) b.MoveRect(0, 0, W, b.fHeight, dx, 0, true, v);
+      if (dx > 0) b.MoveRect(0, 0, W, b.fHeight, dx, 0, true, v, f);
     }
     if (H < NewHeight) {
-      b.FillRectRaw(0, H, b.fWidth - 1, NewHeight - 1, v, true);
+      b.FillRectRaw(0, H, b.fWidth - 1, NewHeight - 1, v, true, f);
       int dy = GrownOffset(H, NewHeight, VertAlign);
-      if (dy > 0) b.MoveRect(0, 0, b.fWidth, H, 0, dy, true, v);
+      if (dy > 0) b.MoveRect(0, 0, b.fWidth, H, 0, dy, true, v, f);
     }
   };
 
-  shrink(*this, BackgroundValue);
-  if (fAlphaChannel) shrink(*fAlphaChannel, FillAlpha);
+  shrink(*this, BackgroundValue, fourth);
+  if (fAlphaChannel) shrink(*fAlphaChannel, FillAlpha, -1);
   ChangeSize(NewWidth, NewHeight);
-  grow(*this, BackgroundValue);
+  grow(*this, BackgroundValue, fourth);
   if (fAlphaChannel) {
-    grow(*fAlphaChannel, FillAlpha);
+    grow(*fAlphaChannel, FillAlpha, -1);
     fAlphaChannel->fFull = alphaFull && !(grows && FillAlpha < 255);
   }
   Changed();
@@ -625,6 +627,7 @@ void TVXBitmap::Swap(TVXBitmap* Target) {
 
 void TVXBitmap::SaveState() {
   auto copy = std::make_unique<TVXBitmap>();
+  copy->fIsAlpha = fIsAlpha;
   copy->Assign(this);
   copy->fLocation = fLocation;
   fSavedBitmaps.push_back(std::move(copy));

@@ -328,10 +328,13 @@ class TVXBitmap : public TVXBaseBitmap {
   void ChangeSize(int NewWidth, int NewHeight);
   // Region move through a temporary copy, clipped to the image; with
   // FillSource the source rectangle is filled with FillValue first.
-  void MoveRect(int sx, int sy, int w, int h, int dx, int dy, bool FillSource, double FillValue);
+  // FourthByte >= 0: the fourth byte of filled vx32RGB pixels (alpha kept there).
+  void MoveRect(int sx, int sy, int w, int h, int dx, int dy, bool FillSource, double FillValue,
+                int FourthByte = -1);
   void ConvertFrom(const TVXBitmap& Src);
   void CopyPixelsFrom(const TVXBitmap& Src);
-  void FillRectRaw(int x1, int y1, int x2, int y2, double Value, bool KeepFourthByte);
+  void FillRectRaw(int x1, int y1, int x2, int y2, double Value, bool KeepFourthByte,
+                   int FourthByte = -1);
   void ScaleAlphaRect(int x1, int y1, int x2, int y2, uint8_t Value);
   void ResampleNearestTo(TVXBitmap& Dst) const;
   void ClearFullIfNot(bool AllOnes) {

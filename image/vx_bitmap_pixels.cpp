@@ -387,11 +387,15 @@ void TVXBitmap::CopyPaletteTo(TVXBitmap* Dest) const {
 
 // ---------------------------------------------------------------- fills
 
-void TVXBitmap::FillRectRaw(int x1, int y1, int x2, int y2, double Value, bool KeepFourthByte) {
+void TVXBitmap::FillRectRaw(int x1, int y1, int x2, int y2, double Value, bool KeepFourthByte,
+                            int FourthByte) {
   if (!ClipInclusive(*this, x1, y1, x2, y2)) return;
   TPixelValue v = ValueFromFill(fPixelFormat, Value);
   int bytes = fBitCount / 8;
-  if (fPixelFormat == vx32RGB && KeepFourthByte) bytes = 3;
+  if (fPixelFormat == vx32RGB && FourthByte >= 0)
+    v.bytes[3] = uint8_t(FourthByte);
+  else if (fPixelFormat == vx32RGB && KeepFourthByte)
+    bytes = 3;
   FillPattern(*this, x1, y1, x2, y2, v, bytes);
 }
 

@@ -95,6 +95,17 @@ TEST(BitmapResize, ExistingAlphaFollowsWithFillAlphaAndKeepsFullWhenOpaque) {
   EXPECT_EQ(b.AlphaChannelOpt()->Pixels_vx8(2, 3), 10);
 }
 
+TEST(BitmapResize, AlphaInTheFourthByteGetsFillAlphaInTheNewArea) {
+  TVXBitmap b(2, 2, vx32RGB);
+  b.SetAlphaLocation(iaRGBA);
+  b.Fill(MakeRGBA(1, 2, 3, 50));
+  b.Resize(5, 2, double(clRed), 255, vxhCenter, vxvTop);  // old block at x = 1
+  EXPECT_EQ(b.AlphaChannelOpt(), nullptr);
+  const uint8_t want[] = {255, 50, 50, 255, 255};
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(b.Alpha(x, 1), want[x]) << x;
+  EXPECT_EQ(b.Pixels(0, 0), MakeRGB(255, 0, 0));
+}
+
 TEST(BitmapResize, MarginsGrowAndCut) {
   TVXBitmap b(10, 6, vx24RGB);
   test::FillCoordinates(b);
