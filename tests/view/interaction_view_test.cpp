@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/vx_exception.h"
 #include "tests/view/geometry_fixture.h"
 #include "tests/view/interaction_recorder.h"
 #include "tools/vx_brush_tool.h"
@@ -136,6 +137,20 @@ TEST(InteractionView, ModeChangeCancelsToolsAndResetsTheZoneCursorOnlyWhenTheSet
   view.SetMouseInteractGeneral({miBrushTool});
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(view.CurrZoneCursor(), vxcsCircle);
+  EXPECT_EQ(view.LockUpdateCount(), 0);
+}
+
+TEST(InteractionView, ModeChangeUnlocksUpdatesEvenWhenAToolFails) {
+  struct FailingCancel : TVXUserInteraction {
+    explicit FailingCancel(TVexiloView* v) : TVXUserInteraction(v) {
+      fEnabled = true;
+      fCancelOnModeChange = true;
+    }
+    void Cancel() override { throw EVXException("cancel failed"); }
+  };
+  TVexiloView view;
+  view.UserInteractions()->Add(std::make_unique<FailingCancel>(&view));
+  EXPECT_THROW(view.SetMouseInteractGeneral({miBrushTool}), EVXException);
   EXPECT_EQ(view.LockUpdateCount(), 0);
 }
 
