@@ -1,10 +1,26 @@
 // TVexiloView: the update pass and the paint pass.
+#include <algorithm>
+
 #include "image/vx_bitmap.h"
+#include "platform/gdi/vx_gdi_canvas.h"
 #include "view/vexilo_view.h"
 
 namespace vexilo {
 
 namespace {
+// The rows of a bitmap as a GDI canvas target; an empty target for formats
+// the canvas cannot draw into.
+TVXGDITarget GDITargetOf(TVXBitmap& b) {
+  TVXGDITarget t;
+  if (b.IsEmpty() || (b.PixelFormat() != vx24RGB && b.PixelFormat() != vx8g)) return t;
+  t.Bits = b.ScanLine(0);
+  t.Stride = b.Height() > 1 ? b.ScanLine(1) - b.ScanLine(0) : static_cast<ptrdiff_t>(b.Rowlen());
+  t.Width = b.Width();
+  t.Height = b.Height();
+  t.Kind = b.PixelFormat() == vx24RGB ? gpk24BGR : gpk8Gray;
+  return t;
+}
+
 // Runs the exit of the update pass however the pass ends.
 template <typename F>
 class TScopeExit {
@@ -59,7 +75,8 @@ void TVexiloView::Update() {
     UpdateViewAndScrollBars();
   }
   UpdatePlacement();
-  // Hook: rulers, interaction list ControlUpdated.
+  // Hook: rulers.
+  NotifyControlUpdated();
 
   fUpdateBackBuffer = true;
   fFullUpdateRequest = true;
@@ -79,8 +96,77 @@ void TVexiloView::UpdateRect(const TRect& rclip, bool UpdateNow) {
   if (UpdateNow) UpdateWindow();
 }
 
-void TVexiloView::Paint() {}
+void TVexiloView::Paint() {
+  if (!HandleAllocated()) return;
+  const int cw = ClientWidth(), ch = ClientHeight();
+  if ((!HasParentWindow() || cw <= 0 || ch <= 0) && !fDisplayOptions.Contains(vxdoPaintWhenOffScreen)) return;
+  // A failing paint skips the frame; it never stops the program.
+  try {
+    if (fLockPaint == 0) {
+      TRect r = fFullUpdateRequest ? TRect{0, 0, cw, ch} : PaintClipRect();
+      if (r.Right == 0 || r.Bottom == 0) {
+        r.Right = cw;
+        r.Bottom = ch;
+      }
+      r.Left = std::max(r.Left, RulerAreaLeft());
+      r.Top = std::max(r.Top, RulerAreaTop());
+      r.Right = std::min(r.Right, cw - RulerAreaRight());
+      r.Bottom = std::min(r.Bottom, ch - RulerAreaBottom());
+      PaintInterim(r);
+      // Hook (rendering): display grid, zone cursor around the mouse, OnDrawCanvas.
+    }
+    fFullUpdateRequest = false;
+    // Hook (rendering): the selection painter.
+    if (OnPaint) OnPaint(this);
+  } catch (...) {
+  }
+  // The cursor is applied once, at the first paint.
+  if (fAutoCursors && !fCursorApplied) {
+    fCursorApplied = true;
+    SetControlCursor(fCursor);
+  }
+}
 
-void TVexiloView::PaintInterim(const TRect& r) {}
+// INTERIM renderer, until the rendering pass with resampling and compositing
+// takes its place: the back buffer gets the Background colour and the image
+// copied (nearest pixel when zoomed) into the rectangles of the geometry, and
+// the damaged part of the buffer is copied to the window. The image's alpha is
+// not honoured yet, and only vx24RGB and vx8g images are drawn.
+void TVexiloView::PaintInterim(const TRect& r) {
+  TVXBitmap& surface = Host()->WindowSurface();
+  const int cw = ClientWidth(), ch = ClientHeight();
+  if (surface.IsEmpty() || cw <= 0 || ch <= 0 || r.IsEmpty()) return;
+
+  if (fBackBuffer->Width() != cw || fBackBuffer->Height() != ch || fBackBuffer->PixelFormat() != vx24RGB) {
+    if (!fBackBuffer->Allocate(cw, ch, vx24RGB)) return;
+    fUpdateBackBuffer = true;
+  }
+  const TVXGDITarget buffer = GDITargetOf(*fBackBuffer);
+  if (fUpdateBackBuffer) {
+    UpdateLayersRect();
+    UpdateRenderRects();
+    TVXGDICanvas bc(buffer);
+    bc.SetClipRect(r);
+    bc.Brush.Color = fBackgroundOuter != clNone ? fBackgroundOuter : fBackground;
+    bc.Brush.Style = bsSolid;
+    bc.FillRect(TRect{0, 0, cw, ch});
+    const TVXLayer* layer0 = fLayers.front().get();
+    const bool tooSmall = fVXBitmap->Width() < fMinBitmapSize && fVXBitmap->Height() < fMinBitmapSize;
+    const TVXGDITarget image = GDITargetOf(*fVXBitmap);
+    if (layer0->Visible && !tooSmall && image.Valid() && fRW > 0 && fRH > 0 && fScW > 0 && fScH > 0) {
+      if (fBackgroundOuter != clNone) {  // the normal background behind the image
+        bc.Brush.Color = fBackground;
+        bc.FillRect(TRect{fOffX, fOffY, fOffX + fRW, fOffY + fRH});
+      }
+      bc.StretchFrom(TRect{fOffX, fOffY, fOffX + fRW, fOffY + fRH}, image,
+                     TRect{fScX, fScY, fScX + fScW, fScY + fScH});
+    }
+    if (OnDrawBackBuffer) OnDrawBackBuffer(this);
+    fUpdateBackBuffer = false;
+  }
+  const int w = std::min(r.Width(), cw), h = std::min(r.Height(), ch);
+  TVXGDICanvas wc(GDITargetOf(surface));
+  wc.CopyFrom(r.Left, r.Top, w, h, buffer, r.Left, r.Top);
+}
 
 }  // namespace vexilo
