@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "base/vx_math.h"
@@ -21,14 +22,21 @@ int64_t VXRowLen(int Width, int BitCount, int BitAlignment) {
 
 namespace {
 
+// Total physical memory in bytes, 0 when the system does not say.
+int64_t PhysicalMemory() {
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return int64_t(pages) * pageSize;
+}
+
 // Image size in bytes up to which an allocation keeps the rows in memory.
 int64_t DefaultMinFileSize() {
   int64_t d = VXGlobalSettings().DefMinFileSize;
   if (d >= 0) return d;
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return 33554432;
-  return Trunc(Extended(pages) * Extended(pageSize) / 1.1L);
+  int64_t total = PhysicalMemory();
+  if (total == 0) return 33554432;
+  return Trunc(Extended(total) / 1.1L);
 }
 
 }  // namespace
@@ -109,7 +117,9 @@ bool TVXBitmap::AllocateImage() {
   fBitCount = VXBitCount(fPixelFormat);
   fChannelCount = VXChannelCount(fPixelFormat);
   fRowLen = VXRowLen(fWidth, fBitCount, fBitAlignment);
-  if (!AllocateStorage(fRowLen * int64_t(fHeight))) {
+  // A size that does not even fit the byte count is refused, not wrapped.
+  if (fRowLen > std::numeric_limits<int64_t>::max() / 2 / fHeight ||
+      !AllocateStorage(fRowLen * int64_t(fHeight))) {
     ResetToEmpty();
     return false;
   }
@@ -127,8 +137,11 @@ bool TVXBitmap::AllocateStorage(int64_t Size) {
     if (fPixelFormat == vx32f || fPixelFormat == vxCMYK || fPixelFormat == vx48RGB ||
         fPixelFormat == vxCIELab)
       return false;
-    if (Size > int64_t(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE)) return false;
   }
+  // More than the machine has would only be promised by the kernel and fail
+  // when touched.
+  const int64_t physical = PhysicalMemory();
+  if (physical > 0 && Size > physical) return false;
   // Paged file storage is not there yet: a file image falls back to memory,
   // as it does when its file cannot be created.
   if (fLocation == vxFile) fLocation = vxMemory;
@@ -346,6 +359,14 @@ void TVXBitmap::TakeImageFrom(TVXBitmap& Source) {
 }
 
 void TVXBitmap::ChangeSize(int NewWidth, int NewHeight) {
+  if (fPixelFormat != vxNull && NewWidth > 0 && NewHeight > 0) {
+    // A size no storage can hold is refused before the image is touched.
+    const int64_t rowlen = VXRowLen(NewWidth, VXBitCount(fPixelFormat), fBitAlignment);
+    const int64_t physical = PhysicalMemory();
+    if (rowlen > std::numeric_limits<int64_t>::max() / 2 / NewHeight ||
+        (physical > 0 && rowlen * NewHeight > physical))
+      throw EVXException("Invalid size");
+  }
   std::unique_ptr<TVXBitmap> alpha = std::move(fAlphaChannel);
   if (alpha) alpha->ChangeSize(NewWidth, NewHeight);
   if (fPixelFormat != vxNull && NewWidth > 0 && NewHeight > 0) {

@@ -81,7 +81,12 @@ TEST(BitmapAssign, FailedAllocateLeavesTheBitmapEmpty) {
     int w, h;
     TVXPixelFormat f;
   };
-  const Case cases[] = {{0, 5, vx24RGB}, {5, 0, vx8g}, {-3, 4, vx24RGB}, {4, 4, vxNull}};
+  const Case cases[] = {{0, 5, vx24RGB},
+                        {5, 0, vx8g},
+                        {-3, 4, vx24RGB},
+                        {4, 4, vxNull},
+                        {1 << 30, 1 << 30, vx32RGB},      // more than any machine has
+                        {2147483647, 2147483647, vx48RGB}};  // more than 64 bits can count
   for (const auto& c : cases) {
     TVXBitmap b(4, 4, vx24RGB);
     b.AlphaChannel();

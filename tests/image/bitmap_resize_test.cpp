@@ -145,6 +145,9 @@ TEST(BitmapResize, NegativeSizeRaisesAndChangesNothing) {
   EXPECT_EQ(b.Width(), 3);
   EXPECT_EQ(b.Pixels_vx24RGB(2, 2), test::Coord(2, 2));
   EXPECT_THROW(b.Resize(0, 0, -5, 0, 0, 255), EVXException);  // margins to a negative size
+  EXPECT_THROW(b.Resize(1 << 30, 1 << 30, 0, 255, vxhLeft, vxvTop), EVXException);  // no storage
+  EXPECT_EQ(b.Width(), 3);
+  EXPECT_EQ(b.Pixels_vx24RGB(2, 2), test::Coord(2, 2));
 }
 
 TEST(BitmapResize, CropKeepsRectangle) {
