@@ -4,23 +4,11 @@
 #include "image/vx_bitmap.h"
 #include "platform/gdi/vx_gdi_canvas.h"
 #include "view/vexilo_view.h"
+#include "view/vx_gdi_target.h"
 
 namespace vexilo {
 
 namespace {
-// The rows of a bitmap as a GDI canvas target; an empty target for formats
-// the canvas cannot draw into.
-TVXGDITarget GDITargetOf(TVXBitmap& b) {
-  TVXGDITarget t;
-  if (b.IsEmpty() || (b.PixelFormat() != vx24RGB && b.PixelFormat() != vx8g)) return t;
-  t.Bits = b.ScanLine(0);
-  t.Stride = b.Height() > 1 ? b.ScanLine(1) - b.ScanLine(0) : static_cast<ptrdiff_t>(b.Rowlen());
-  t.Width = b.Width();
-  t.Height = b.Height();
-  t.Kind = b.PixelFormat() == vx24RGB ? gpk24BGR : gpk8Gray;
-  return t;
-}
-
 // Runs the exit of the update pass however the pass ends.
 template <typename F>
 class TScopeExit {
@@ -133,15 +121,14 @@ void TVexiloView::Paint() {
 // the damaged part of the buffer is copied to the window. The image's alpha is
 // not honoured yet, and only vx24RGB and vx8g images are drawn.
 void TVexiloView::PaintInterim(const TRect& r) {
-  TVXBitmap& surface = Host()->WindowSurface();
   const int cw = ClientWidth(), ch = ClientHeight();
-  if (surface.IsEmpty() || cw <= 0 || ch <= 0 || r.IsEmpty()) return;
+  if (Host()->WindowSurface().IsEmpty() || cw <= 0 || ch <= 0 || r.IsEmpty()) return;
 
   if (fBackBuffer->Width() != cw || fBackBuffer->Height() != ch || fBackBuffer->PixelFormat() != vx24RGB) {
     if (!fBackBuffer->Allocate(cw, ch, vx24RGB)) return;
     fUpdateBackBuffer = true;
   }
-  const TVXGDITarget buffer = GDITargetOf(*fBackBuffer);
+  const TVXGDITarget buffer = VXGDITargetOf(*fBackBuffer);
   if (fUpdateBackBuffer) {
     UpdateLayersRect();
     UpdateRenderRects();
@@ -152,7 +139,7 @@ void TVexiloView::PaintInterim(const TRect& r) {
     bc.FillRect(TRect{0, 0, cw, ch});
     const TVXLayer* layer0 = fLayers.front().get();
     const bool tooSmall = fVXBitmap->Width() < fMinBitmapSize && fVXBitmap->Height() < fMinBitmapSize;
-    const TVXGDITarget image = GDITargetOf(*fVXBitmap);
+    const TVXGDITarget image = VXGDITargetOf(*fVXBitmap);
     if (layer0->Visible && !tooSmall && image.Valid() && fRW > 0 && fRH > 0 && fScW > 0 && fScH > 0) {
       if (fBackgroundOuter != clNone) {  // the normal background behind the image
         bc.Brush.Color = fBackground;
@@ -165,8 +152,7 @@ void TVexiloView::PaintInterim(const TRect& r) {
     fUpdateBackBuffer = false;
   }
   const int w = std::min(r.Width(), cw), h = std::min(r.Height(), ch);
-  TVXGDICanvas wc(GDITargetOf(surface));
-  wc.CopyFrom(r.Left, r.Top, w, h, buffer, r.Left, r.Top);
+  if (TVXGDICanvas* wc = Canvas()) wc->CopyFrom(r.Left, r.Top, w, h, buffer, r.Left, r.Top);
 }
 
 }  // namespace vexilo

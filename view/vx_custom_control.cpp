@@ -1,5 +1,7 @@
 #include "view/vx_custom_control.h"
 
+#include "view/vx_gdi_target.h"
+
 namespace vexilo {
 
 TVXCustomControl::TVXCustomControl(void* AOwner) : fOwner(AOwner) {}
@@ -75,10 +77,34 @@ bool TVXCustomControl::PostMessage(uint32_t msg, intptr_t wParam, intptr_t lPara
   return true;
 }
 
+TVXGDICanvas* TVXCustomControl::Canvas() {
+  if (!HandleAllocated()) return nullptr;
+  const TVXGDITarget t = VXGDITargetOf(fHost->WindowSurface());
+  if (!t.Valid()) return nullptr;
+  const TVXGDITarget& cur = fCanvas.Target();
+  if (t.Bits != cur.Bits || t.Stride != cur.Stride || t.Width != cur.Width || t.Height != cur.Height ||
+      t.Kind != cur.Kind) {
+    fCanvas.SetTarget(t);
+    if (fPainting) fCanvas.IntersectClipRect(fPaintClip);
+  }
+  return &fCanvas;
+}
+
 void TVXCustomControl::HostPaint(const TRect& damaged) {
   fPaintClip = damaged;
-  Paint();
+  fPainting = true;
+  if (TVXGDICanvas* c = Canvas()) c->SetClipRect(damaged);
+  try {
+    Paint();
+  } catch (...) {
+    fPainting = false;
+    fPaintClip = TRect{};
+    fCanvas.ResetClip();
+    throw;
+  }
+  fPainting = false;
   fPaintClip = TRect{};
+  fCanvas.ResetClip();
 }
 
 void TVXCustomControl::HostSize(int clientWidth, int clientHeight) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/vx_types.h"
+#include "platform/gdi/vx_gdi_canvas.h"
 #include "platform/vx_host.h"
 
 namespace vexilo {
@@ -59,6 +60,11 @@ class TVXCustomControl : public IVXHostClient {
   // The window's client size when the window exists, else the control size.
   virtual int ClientWidth() const;
   virtual int ClientHeight() const;
+
+  // The canvas on the window surface (nullptr without a window). While a
+  // paint is in progress it is clipped to the damaged rectangle. Pen and brush
+  // keep their settings between calls.
+  TVXGDICanvas* Canvas();
 
   // Repainting.
   virtual void Update();  // paints pending damage at once (UpdateWindow)
@@ -139,6 +145,8 @@ class TVXCustomControl : public IVXHostClient {
   bool fTabStop = true;
   bool fVisible = true;
   TRect fPaintClip;
+  TVXGDICanvas fCanvas;
+  bool fPainting = false;
 };
 
 }  // namespace vexilo

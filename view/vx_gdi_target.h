@@ -1,0 +1,15 @@
+// A bitmap's rows as a target of the GDI-style canvas.
+#pragma once
+
+#include "platform/gdi/vx_gdi_types.h"
+
+namespace vexilo {
+
+class TVXBitmap;
+
+// The rows of a vx24RGB or vx8g bitmap (any origin); an invalid target for an
+// empty bitmap or another pixel format. The target stays valid until the
+// bitmap is reallocated.
+TVXGDITarget VXGDITargetOf(TVXBitmap& Bitmap);
+
+}  // namespace vexilo
