@@ -679,13 +679,17 @@ TVXBitmap* TVXBitmap::GetAtSize(int aWidth, int aHeight, TVXPixelFormat aPixelFo
   t->fOrigin = fOrigin;
   if (t->Allocate(aWidth, aHeight, fPixelFormat) && !IsEmpty()) {
     CopyPaletteTo(t.get());
-    // Nearest neighbour until the resampling filters are wired in here.
-    ResampleNearestTo(*t);
+    StretchTo(*t, ApplyFilter ? (fPixelFormat == vx8g ? rfBicubic : rfFastLinear) : rfNone);
     if (fmt != fPixelFormat) t->SetPixelFormat(fmt);
   }
   t->fModified = t->fModified_UpdateLayer = false;
   fTempVXBitmap = std::move(t);
   return fTempVXBitmap.get();
+}
+
+void TVXBitmap::StretchTo(TVXBitmap& Dst, TResampleFilter Filter) const {
+  // Nearest neighbour until the resampling filters are wired in here.
+  ResampleNearestTo(Dst);
 }
 
 void TVXBitmap::ResampleNearestTo(TVXBitmap& Dst) const {

@@ -337,6 +337,8 @@ class TVXBitmap : public TVXBaseBitmap {
                    int FourthByte = -1);
   void ScaleAlphaRect(int x1, int y1, int x2, int y2, uint8_t Value);
   void ResampleNearestTo(TVXBitmap& Dst) const;
+  // Stretches the whole image into Dst (allocated, same format) with Filter.
+  void StretchTo(TVXBitmap& Dst, TResampleFilter Filter) const;
   void ClearFullIfNot(bool AllOnes) {
     if (!AllOnes) fFull = false;
   }

@@ -127,11 +127,10 @@ void TVXBitmap::SyncAlphaChannel(bool AntiAlias, bool ClearHiddenContent) {
       r->fIsAlpha = true;
       r->fLocation = fLocation == vxTBitmap ? vxMemory : fLocation;
       if (r->Allocate(fWidth, fHeight, vx8g)) {
-        // Nearest neighbour until the resampling filters are wired in here.
         if (fAlphaChannel->IsEmpty())
           r->Fill(255);
         else
-          fAlphaChannel->ResampleNearestTo(*r);
+          fAlphaChannel->StretchTo(*r, AntiAlias ? rfBicubic : rfNone);
       }
       r->fOrigin = fOrigin;
       fAlphaChannel = std::move(r);

@@ -25,8 +25,7 @@ void TVXRowStore::Encapsulate(void* Mem, int64_t Size) {
 }
 
 void TVXRowStore::Release() {
-  if (fEncapsulated) (void)fRealMemory.release();
-  fRealMemory.reset();
+  fRealMemory.reset();  // nothing is held for an adopted block
   fMemory = nullptr;
   fSize = 0;
   fEncapsulated = false;
