@@ -34,13 +34,21 @@ QColor ToQColor(TColor c) {
   return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
-// Tahoma, 11 pixels (8 points at 96 pixels per inch); the default sans-serif
-// face where Tahoma is not installed.
+// Tahoma, 11 pixels (8 points at 96 pixels per inch). Without Tahoma a face
+// of about its width, so that the captions fit the stored layout; else the
+// default sans-serif face.
 QFont FormFont() {
+  const QStringList installed = QFontDatabase::families();
   QFont f;
-  if (QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
-    f.setFamily(QStringLiteral("Tahoma"));
-  } else {
+  bool found = false;
+  for (const QString& family : {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")}) {
+    if (installed.contains(family)) {
+      f.setFamily(family);
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
     f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     f.setStyleHint(QFont::SansSerif);
   }
