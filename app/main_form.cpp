@@ -201,6 +201,7 @@ void TMainForm::LoadViewLayout() {
   v.SetBackground(clBlack);
   v.SetBorderStyle(bsNone);
   v.MouseWheelParamsAlt().SetAction(vxmwVScroll);
+  v.SetMouseInteractGeneral(TVXMouseInteract{miZoom, miScroll});  // FormCreate's paint options replace it
   v.SetSelectionBase(vxsbBitmap);
   v.EndLoading();
 }

@@ -93,6 +93,18 @@ TEST_F(MainFormTest, ControlsStandWhereTheLayoutPutsThem) {
   EXPECT_EQ(form.Button1->nextInFocusChain(), form.Button2);
 }
 
+TEST_F(MainFormTest, ViewIsConfiguredByTheLayoutAndFormCreate) {
+  const TVexiloView& v = *form.VexiloView1;
+  EXPECT_EQ(v.Background(), clBlack);
+  EXPECT_EQ(v.BorderStyle(), bsNone);
+  EXPECT_EQ(form.VexiloView1->MouseWheelParamsAlt().Action(), vxmwVScroll);
+  EXPECT_EQ(v.SelectionBase(), vxsbBitmap);
+  EXPECT_TRUE(v.AutoShrink());
+  EXPECT_EQ(v.ZoomFilter(), rfFastLinear);
+  EXPECT_FALSE(v.ImageHasContent());
+  EXPECT_EQ(form.VexiloView1Window->BorderWidth(), 0);
+}
+
 TEST_F(MainFormTest, FlagListHoldsElevenPaddedCaptionsAndCannotBeTicked) {
   struct Item {
     const char* caption;
