@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "base/vx_types.h"
+#include "platform/vx_pointer_info.h"
 
 namespace vexilo {
 
@@ -74,6 +75,10 @@ class IVXHostClient {
   virtual void HostFocus(bool gained) = 0;
   virtual void HostTimer(int id) = 0;
   virtual void HostMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) = 0;  // a posted message
+  // WM_POINTERUPDATE of a pen (press, move, release, hover, proximity), with
+  // the Windows parameter layout (MakePointerWParam, MakePointerLParam; screen
+  // position). The pen record is then read through TVXHost::GetPointerPenInfo.
+  virtual void HostPointerUpdate(uintptr_t wParam, intptr_t lParam) {}
 };
 
 // What the view asks of its window.
@@ -127,6 +132,10 @@ class TVXHost {
   virtual void EnableScrollBar(TVXScrollBarKind bar, TVXScrollEnable how) = 0;
 
   virtual int GetSystemMetrics(TVXSystemMetric metric) const = 0;
+
+  // The pen record of the pointer of the pointer update being delivered
+  // (GetPointerPenInfo); false when that pointer is not a pen.
+  virtual bool GetPointerPenInfo(uint32_t pointerId, tagPOINTER_PEN_INFO& info) const { return false; }
 
   // The frame the view asks for (0: none; 1 thin border; 2 sunken edge), in
   // pixels on each side. The frame and visible scroll bars are outside the

@@ -159,4 +159,6 @@ void TVXCustomControl::HostTimer(int id) { WMTimer(id); }
 
 void TVXCustomControl::HostMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) { WMMessage(msg, wParam, lParam); }
 
+void TVXCustomControl::HostPointerUpdate(uintptr_t wParam, intptr_t lParam) { WMPointerUpdate(wParam, lParam); }
+
 }  // namespace vexilo

@@ -101,6 +101,7 @@ class TVXCustomControl : public IVXHostClient {
   void HostFocus(bool gained) override;
   void HostTimer(int id) override;
   void HostMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) override;
+  void HostPointerUpdate(uintptr_t wParam, intptr_t lParam) override;
 
  protected:
   // The damaged rectangle of the paint in progress (the canvas clip rectangle).
@@ -132,6 +133,7 @@ class TVXCustomControl : public IVXHostClient {
   virtual void WMVScroll(int Code, int Pos) {}
   virtual void WMTimer(int Id) {}
   virtual void WMMessage(uint32_t Msg, intptr_t WParam, intptr_t LParam) {}
+  virtual void WMPointerUpdate(uintptr_t WParam, intptr_t LParam) {}
 
   TComponentState fComponentState;
 

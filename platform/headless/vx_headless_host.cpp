@@ -156,6 +156,63 @@ int TVXHeadlessHost::ProcessMessages() {
   return delivered;
 }
 
+// ---- input ----
+
+namespace {
+int ButtonKey(TMouseButton b) { return b == mbLeft ? VK_LBUTTON : b == mbRight ? VK_RBUTTON : VK_MBUTTON; }
+}  // namespace
+
+void TVXHeadlessHost::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  fCursorPos = TPoint{fClientOrigin.X + x, fClientOrigin.Y + y};
+  SetKeyDown(ButtonKey(button), true);
+  if (fClient != nullptr) fClient->HostMouseDown(button, shift, x, y);
+}
+
+void TVXHeadlessHost::MouseMove(TShiftState shift, int x, int y) {
+  fCursorPos = TPoint{fClientOrigin.X + x, fClientOrigin.Y + y};
+  if (fClient != nullptr) fClient->HostMouseMove(shift, x, y);
+}
+
+void TVXHeadlessHost::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  fCursorPos = TPoint{fClientOrigin.X + x, fClientOrigin.Y + y};
+  SetKeyDown(ButtonKey(button), false);
+  if (fClient != nullptr) fClient->HostMouseUp(button, shift, x, y);
+}
+
+bool TVXHeadlessHost::MouseWheel(TShiftState shift, int delta, int x, int y) {
+  fCursorPos = TPoint{fClientOrigin.X + x, fClientOrigin.Y + y};
+  return fClient != nullptr && fClient->HostMouseWheel(shift, delta, x, y);
+}
+
+void TVXHeadlessHost::KeyDown(uint16_t key, TShiftState shift) {
+  SetKeyDown(key, true);
+  if (fClient != nullptr) fClient->HostKeyDown(key, shift);
+}
+
+void TVXHeadlessHost::KeyUp(uint16_t key, TShiftState shift) {
+  SetKeyDown(key, false);
+  if (fClient != nullptr) fClient->HostKeyUp(key, shift);
+}
+
+void TVXHeadlessHost::PointerUpdate(uint16_t pointerId, uint16_t flags, int x, int y,
+                                    const tagPOINTER_PEN_INFO& pen) {
+  const TPoint screen{fClientOrigin.X + x, fClientOrigin.Y + y};
+  tagPOINTER_PEN_INFO& p = fPens[pointerId];
+  p = pen;
+  p.pointerInfo.pointerType = PT_PEN;
+  p.pointerInfo.pointerId = pointerId;
+  p.pointerInfo.ptPixelLocation = screen;
+  p.pointerInfo.dwTime = fTick;
+  if (fClient != nullptr) fClient->HostPointerUpdate(MakePointerWParam(pointerId, flags), MakePointerLParam(screen.X, screen.Y));
+}
+
+bool TVXHeadlessHost::GetPointerPenInfo(uint32_t pointerId, tagPOINTER_PEN_INFO& info) const {
+  auto it = fPens.find(pointerId);
+  if (it == fPens.end()) return false;
+  info = it->second;
+  return true;
+}
+
 // ---- input state ----
 
 void TVXHeadlessHost::SetKeyDown(int virtualKey, bool down) { fKeys[virtualKey & 0xFF] = down ? 1 : 0; }

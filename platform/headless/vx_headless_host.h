@@ -52,6 +52,21 @@ class TVXHeadlessHost : public TVXHost {
   int PaintCount() const { return fPaintCount; }
   TRect LastPaintRect() const { return fLastPaint; }
 
+  // ---- input, delivered at once as the window system would ----
+  // The mouse: the cursor moves to the client point, the button's key state
+  // follows, then the client hears of it.
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseMove(TShiftState shift, int x, int y);
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  bool MouseWheel(TShiftState shift, int delta, int x, int y);
+  // A key: its state follows, then the client hears of it (it may change Key).
+  void KeyDown(uint16_t key, TShiftState shift);
+  void KeyUp(uint16_t key, TShiftState shift);
+  // A pen update at a client point: the pen record becomes what
+  // GetPointerPenInfo reports for the pointer, then WM_POINTERUPDATE is
+  // delivered with the screen position.
+  void PointerUpdate(uint16_t pointerId, uint16_t flags, int x, int y, const tagPOINTER_PEN_INFO& pen);
+
   // ---- input state ----
   void SetKeyDown(int virtualKey, bool down);
   TCursor ControlCursor() const { return fControlCursor; }
@@ -89,6 +104,7 @@ class TVXHeadlessHost : public TVXHost {
   void EnableScrollBar(TVXScrollBarKind bar, TVXScrollEnable how) override { fScroll[bar].enable = how; }
   int GetSystemMetrics(TVXSystemMetric metric) const override;
   void SetBorderWidth(int pixels) override;
+  bool GetPointerPenInfo(uint32_t pointerId, tagPOINTER_PEN_INFO& info) const override;
 
  private:
   struct TMessage {
@@ -132,6 +148,7 @@ class TVXHeadlessHost : public TVXHost {
   bool fCapture = false;
   bool fFocused = false;
   TScrollBar fScroll[2];
+  std::map<uint32_t, tagPOINTER_PEN_INFO> fPens;
 };
 
 }  // namespace vexilo

@@ -44,6 +44,10 @@ class TRecorder : public IVXHostClient {
     log.push_back("msg " + std::to_string(msg) + ":" + std::to_string(w));
     if (onMessage) onMessage(msg);
   }
+  void HostPointerUpdate(uintptr_t w, intptr_t l) override {
+    log.push_back("pointer " + std::to_string(PointerIdOf(w)) + " " + std::to_string(PointerFlagsOf(w)) + " " +
+                  std::to_string(PointerXOf(l)) + "," + std::to_string(PointerYOf(l)));
+  }
   static std::string R(const TRect& r) {
     return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
            std::to_string(r.Bottom);
@@ -183,6 +187,33 @@ TEST(HeadlessHost, RecordsKeysCursorsScrollInfoAndMetrics) {
   EXPECT_EQ(VXCursorShapeKind(crNone), vxckHidden);
   EXPECT_EQ(VXCursorShapeKind(crCross), vxckCross);
   EXPECT_EQ(VXCursorShapeKind(1818), vxckArrow);
+}
+
+TEST(HeadlessHost, DeliversInputWithItsStateAndPenRecords) {
+  TVXHeadlessHost host(100, 100);
+  TRecorder rec;
+  host.SetClient(&rec);
+  host.SetClientOrigin(Point(10, 20));
+  host.MouseDown(mbRight, {}, 5, 6);
+  EXPECT_TRUE(host.GetKeyState(VK_RBUTTON) & 0x8000);
+  EXPECT_EQ(host.GetCursorPos(), Point(15, 26));
+  host.MouseUp(mbRight, {}, 5, 6);
+  EXPECT_EQ(host.GetKeyState(VK_RBUTTON), 0);
+
+  // A pen update: screen position in two signed 16-bit halves (the window's
+  // origin may put it left of the screen), the record kept per pointer.
+  host.SetClientOrigin(Point(-30, 40));
+  tagPOINTER_PEN_INFO pen;
+  pen.pressure = 512;
+  pen.tiltX = -12;
+  host.PointerUpdate(7, POINTER_MESSAGE_FLAG_INRANGE | POINTER_MESSAGE_FLAG_INCONTACT, 3, 4, pen);
+  EXPECT_EQ(rec.log.back(), "pointer 7 6 -27,44");
+  tagPOINTER_PEN_INFO got;
+  ASSERT_TRUE(host.GetPointerPenInfo(7, got));
+  EXPECT_EQ(got.pressure, 512u);
+  EXPECT_EQ(got.tiltX, -12);
+  EXPECT_EQ(got.pointerInfo.ptPixelLocation, Point(-27, 44));
+  EXPECT_FALSE(host.GetPointerPenInfo(8, got));  // not a pen
 }
 
 }  // namespace
