@@ -170,22 +170,28 @@ void TVXBitmap::MergeWithAlpha(TVXBitmap* Bitmap, int DstX, int DstY, int DstWid
   const bool fast24 = PixelFormat() == vx24RGB && dstAlpha && dstAlpha->Full() && wholeAs;
 
   std::vector<TRGB> S(static_cast<size_t>(n)), D(static_cast<size_t>(n)), B;
-  std::vector<uint8_t> SA(static_cast<size_t>(n)), DA(static_cast<size_t>(n));
+  std::vector<uint8_t> SA(static_cast<size_t>(n)), DA(static_cast<size_t>(n)), MA;
   if (!normal) B.resize(size_t(n));
   bool allOpaque = true;
+
+  bool asIdentity = true;
+  for (int a = 0; a < 256; ++a) asIdentity = asIdentity && asByte[a] == a;
+  if (sf == vx24RGB && !srcAlpha) std::fill(SA.begin(), SA.end(), uint8_t(255));
 
   for (int y = y1; y <= y2; ++y) {
     const int sy = SrcY + y - DstY;
     // Source run and its alpha.
     const uint8_t* srow = src->ScanLine(sy);
     const TRGB* Sp;
+    const uint8_t* Ap = SA.data();
     if (sf == vx24RGB) {
       Sp = reinterpret_cast<const TRGB*>(srow) + sx0;
       if (srcAlpha) {
         const uint8_t* ar = srcAlpha->ScanLine(sy) + sx0;
-        for (int i = 0; i < n; ++i) SA[i] = ar[i];
-      } else {
-        std::fill(SA.begin(), SA.end(), uint8_t(255));
+        if (fast24 && asIdentity)
+          Ap = ar;  // read in place
+        else
+          std::copy(ar, ar + n, SA.begin());
       }
     } else {
       const TRGBA* p = reinterpret_cast<const TRGBA*>(srow) + sx0;
@@ -201,8 +207,12 @@ void TVXBitmap::MergeWithAlpha(TVXBitmap* Bitmap, int DstX, int DstY, int DstWid
         blend(Sp, drow, B.data(), n, y);
         Bp = B.data();
       }
-      for (int i = 0; i < n; ++i) SA[i] = asByte[SA[i]];
-      OverOpaqueRow(Bp, drow, SA.data(), n);
+      if (!asIdentity) {
+        MA.resize(size_t(n));
+        for (int i = 0; i < n; ++i) MA[i] = asByte[Ap[i]];
+        Ap = MA.data();
+      }
+      OverOpaqueRow(Bp, drow, Ap, n);
       continue;
     }
 

@@ -43,6 +43,24 @@ TEST(MergeWithAlphaTest, OverOpaqueAndTransparentDestinations) {
   EXPECT_EQ(clear2->Alpha(1, 0), 0);
 }
 
+TEST(MergeWithAlphaTest, TransparencyAndOpacityOnEveryRow) {
+  // No source alpha (opaque), Transparency 128: As = 128 on every row.
+  auto src = Solid(3, 4, clWhite);
+  auto dst = Solid(3, 4, clBlack, 255);
+  dst->MergeWithAlpha(src.get(), 0, 0, -1, -1, 128);
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(dst->Pixels(2, y), Gray(128)) << y;
+  // Opacity 0.5 of alpha 255 is As = 127.5: round(255 x 127.5 / 255) = 127.5 -> 128
+  // onto opaque black; onto alpha 0 the colour stays white and alpha rounds to 128.
+  auto full = Solid(3, 4, clWhite, 255);
+  auto d2 = Solid(3, 4, clBlack, 255);
+  d2->MergeWithAlpha(full.get(), 0, 0, -1, -1, 255, rfNone, vxlNormal, true, 0, 0, 0.5);
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(d2->Pixels(0, y), Gray(128)) << y;
+  auto d3 = Solid(3, 4, clBlack, 0);
+  d3->MergeWithAlpha(full.get(), 0, 0, -1, -1, 255, rfNone, vxlNormal, true, 0, 0, 0.5);
+  EXPECT_EQ(d3->Pixels(1, 3), Gray(255));
+  EXPECT_EQ(d3->Alpha(1, 3), 128);
+}
+
 TEST(MergeWithAlphaTest, DestinationWithoutAlphaGetsAChannel) {
   auto src = Solid(2, 2, clWhite, 128);
   auto dst = Solid(4, 4, clBlack);
