@@ -224,21 +224,16 @@ void TVXQtHostWidget::SetScrollInfo(TVXScrollBarKind bar, const TVXScrollInfo& i
   const int64_t maxPos = std::max<int64_t>(s.nMin, int64_t(s.nMax) - std::max<int64_t>(int64_t(s.nPage) - 1, 0));
   s.nPos = int32_t(std::clamp<int64_t>(s.nPos, s.nMin, maxPos));
 
-  // A bar with nothing to scroll disappears, or with SIF_DISABLENOSCROLL
-  // stays disabled; one that can scroll appears.
+  // Showing and hiding is the view's own call (ShowScrollBar), so that it
+  // knows its frame whenever the client size changes. A bar with nothing to
+  // scroll that is asked to stay (SIF_DISABLENOSCROLL) is disabled.
   const bool scrollable = s.nMax > s.nMin && int64_t(s.nPage) < range;
   if (!scrollable && (info.fMask & SIF_DISABLENOSCROLL)) {
     b.disabledForNoScroll = true;
     b.widget->setEnabled(false);
-    SetBarVisible(bar, true);
-  } else if (!scrollable && (info.fMask & (SIF_RANGE | SIF_PAGE))) {
-    SetBarVisible(bar, false);
-  } else if (scrollable) {
-    if (b.disabledForNoScroll) {
-      b.disabledForNoScroll = false;
-      b.widget->setEnabled(true);
-    }
-    SetBarVisible(bar, true);
+  } else if (scrollable && b.disabledForNoScroll) {
+    b.disabledForNoScroll = false;
+    b.widget->setEnabled(true);
   }
   SyncBarWidget(bar);
   if (redraw) b.widget->update();

@@ -94,6 +94,8 @@ TEST_F(QtHostTest, ScrollBarsTakeClientAreaAsNativeOnesDo) {
   ASSERT_GT(ext, 0);
   TVXScrollInfo info{SIF_RANGE | SIF_PAGE | SIF_POS, 0, 65535, 30000, 1000};
   host.SetScrollInfo(SB_VERT, info, true);
+  EXPECT_FALSE(host.ScrollBarVisible(SB_VERT)) << "showing is the view's call";
+  host.ShowScrollBar(SB_VERT, true);
   EXPECT_TRUE(host.ScrollBarVisible(SB_VERT));
   EXPECT_EQ(host.ClientWidth(), 200 - ext);
   EXPECT_EQ(host.ClientHeight(), 100);
@@ -104,12 +106,15 @@ TEST_F(QtHostTest, ScrollBarsTakeClientAreaAsNativeOnesDo) {
   EXPECT_EQ(host.ScrollBarWidget(SB_VERT)->value(), 1000);
 
   host.SetScrollInfo(SB_HORZ, info, true);
+  host.ShowScrollBar(SB_HORZ, true);
   EXPECT_EQ(host.ClientHeight(), 100 - ext);
 
   // Nothing to scroll, asked to stay: shown disabled; then hidden.
   host.SetScrollInfo(SB_HORZ, TVXScrollInfo{SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0}, true);
   EXPECT_TRUE(host.ScrollBarVisible(SB_HORZ));
   EXPECT_FALSE(host.ScrollBarWidget(SB_HORZ)->isEnabled());
+  host.SetScrollInfo(SB_HORZ, info, true);
+  EXPECT_TRUE(host.ScrollBarWidget(SB_HORZ)->isEnabled());
   host.ShowScrollBar(SB_HORZ, false);
   host.ShowScrollBar(SB_VERT, false);
   EXPECT_EQ(host.ClientWidth(), 200);
