@@ -14,6 +14,7 @@
 namespace vexilo {
 
 class TVXBitmap;
+class TVXGDICanvas;
 
 // A column or row lookup table of RenderToTVXBitmap: entry i is the source
 // column (row) read by destination column xDst + i (row yDst + i).

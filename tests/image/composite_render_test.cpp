@@ -5,6 +5,7 @@
 #include <random>
 
 #include "image/vx_bitmap.h"
+#include "platform/gdi/vx_gdi_canvas.h"
 
 using namespace vexilo;
 
@@ -258,6 +259,23 @@ TEST(RenderTest, AlphaPathMatchesTheFormulaOnRandomPixels) {
       };
       ASSERT_EQ(r, MakeRGB(f(s.r, d.r), f(s.g, d.g), f(s.b, d.b))) << x << "," << y;
     }
+}
+
+TEST(RenderTest, OntoAGdiCanvasWithinItsClip) {
+  std::vector<uint8_t> rows(size_t(8) * 24, 0);  // 8 x 8 black, 24-byte rows
+  TVXGDITarget t;
+  t.Bits = rows.data(), t.Stride = 24, t.Width = 8, t.Height = 8, t.Kind = gpk24BGR;
+  TVXGDICanvas canvas(t);
+  canvas.SetClipRect(TRect{0, 0, 8, 5});
+  auto src = WhiteHalfAlpha(4, 4);
+  // Partly outside the canvas on the left, partly outside the clip below.
+  src->RenderToCanvasWithAlpha(&canvas, -1, 2, 4, 4, 0, 0, 4, 4);
+  EXPECT_EQ(canvas.Pixels(0, 2), RGBToColor(127, 127, 127));  // source column 1: alpha 128
+  EXPECT_EQ(canvas.Pixels(1, 2), RGBToColor(254, 254, 254));
+  EXPECT_EQ(canvas.Pixels(2, 4), RGBToColor(127, 127, 127));
+  EXPECT_EQ(canvas.Pixels(3, 4), RGBToColor(0, 0, 0));        // right of the rectangle
+  EXPECT_EQ(canvas.Pixels(1, 5), RGBToColor(0, 0, 0));        // clipped
+  EXPECT_EQ(canvas.Pixels(1, 1), RGBToColor(0, 0, 0));
 }
 
 }  // namespace
