@@ -266,6 +266,14 @@ class TVXBitmap : public TVXBaseBitmap {
                            int ySrc, int dxSrc, int dySrc, bool bEnableAlpha = true,
                            int Transparency = 255, TResampleFilter Filter = rfNone,
                            TVXRenderOperation RenderOperation = vxlNormal, double Opacity = 1.0);
+  // Composites onto the area (xDst, yDst, dxDst, dyDst) of a GDI-style
+  // canvas, with alpha: the area is copied out, rendered onto, and copied
+  // back within the canvas' clip.
+  void RenderToCanvasWithAlpha(TVXGDICanvas* Dest, int xDst, int yDst, int dxDst, int dyDst,
+                               int xSrc, int ySrc, int dxSrc, int dySrc, int Transparency = 255,
+                               TResampleFilter Filter = rfNone,
+                               TVXRenderOperation RenderOperation = vxlNormal,
+                               double Opacity = 1.0);
   // This bitmap is the destination: merges Bitmap (vx24RGB with alpha channel
   // or vx32RGB) colour and alpha "over" it; the destination always ends with
   // alpha. DstWidth, DstHeight of -1 mean the source's size.
