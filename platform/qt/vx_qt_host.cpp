@@ -89,8 +89,10 @@ bool TVXQtHostWidget::HandleAllocated() const {
 }
 
 bool TVXQtHostWidget::HasParentWindow() const {
-  // A top-level host counts once its native window exists.
-  return parentWidget() != nullptr || testAttribute(Qt::WA_WState_Created);
+  // A Qt widget always has a place to show: in its parent, or as a top-level
+  // window of its own. (Reporting a top-level host as parentless until it is
+  // shown would leave the view laid out for a window that never existed.)
+  return true;
 }
 
 TPoint TVXQtHostWidget::ClientOrigin() const {
