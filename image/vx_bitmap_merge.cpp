@@ -83,17 +83,13 @@ __attribute__((target("avx2"))) void OverOpaqueRowAVX2(const uint8_t* B, uint8_t
   OverOpaqueRowScalar(B, D, A + i, n - i);
 }
 
-bool HaveAVX2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
 #endif
 
 void OverOpaqueRow(const TRGB* B, TRGB* D, const uint8_t* A, int n) {
   const auto* b = reinterpret_cast<const uint8_t*>(B);
   auto* d = reinterpret_cast<uint8_t*>(D);
 #ifdef VX_HAVE_X86
-  if (HaveAVX2()) return OverOpaqueRowAVX2(b, d, A, n);
+  if (VXVectorKernels()) return OverOpaqueRowAVX2(b, d, A, n);
 #endif
   OverOpaqueRowScalar(b, d, A, n);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -335,13 +336,23 @@ __attribute__((target("avx2"))) void LerpRowConstAVX2(const TRGB* B, TRGB* D, ui
   for (; i < nbytes; ++i) dp[i] = Lerp(bp[i], dp[i], a);
 }
 
-bool HaveAVX2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
 #endif
 
+std::atomic<bool> gVectorKernels{true};
+
+bool HaveAVX2() {
+#ifdef VX_HAVE_X86
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes && gVectorKernels.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
 }  // namespace
+
+bool VXVectorKernels() { return HaveAVX2(); }
+void SetVXVectorKernels(bool Enabled) { gVectorKernels = Enabled; }
 
 const uint8_t* InterpolationTable() {
   static const std::array<uint8_t, 256> table = [] {

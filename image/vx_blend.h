@@ -89,4 +89,9 @@ void AlphaLerpRow(const TRGB* B, TRGB* D, const uint8_t* A, int n);
 // The same with one alpha for the whole run.
 void AlphaLerpRowConst(const TRGB* B, TRGB* D, uint8_t a, int n);
 
+// Whether the row kernels may use the CPU's 256-bit integer vectors (when it
+// has them). Off, the plain loops run; the tests compare both.
+bool VXVectorKernels();
+void SetVXVectorKernels(bool Enabled);
+
 }  // namespace vexilo

@@ -126,7 +126,8 @@ TEST(MergeWithAlphaTest, UnsupportedSourceFormat) {
 // Q = (255 - As) ad, channel = round((b P + d Q) / R), alpha = round(R / 255).
 TEST(MergeWithAlphaTest, MatchesExactRealsOnRandomPixels) {
   std::mt19937 rng(11);
-  for (int opaqueDst : {0, 1}) {
+  for (int opaqueDst : {0, 1, 2}) {
+    SetVXVectorKernels(opaqueDst != 2);  // 2: the opaque destination with plain loops
     const int w = 41, h = 3;
     TVXBitmap src(w, h, vx24RGB), dst(w, h, vx24RGB), before(w, h, vx24RGB);
     TVXBitmap* sa = src.AlphaChannel();
@@ -139,7 +140,7 @@ TEST(MergeWithAlphaTest, MatchesExactRealsOnRandomPixels) {
         da->ScanLine(y)[x] = opaqueDst ? 255 : uint8_t(rng() & 255);
       }
     sa->SetFull(false);
-    da->SetFull(opaqueDst);
+    da->SetFull(opaqueDst != 0);
     before.Assign(&dst);
     dst.MergeWithAlpha(&src, 0, 0, -1, -1, 230);
     for (int y = 0; y < h; ++y)
@@ -161,6 +162,7 @@ TEST(MergeWithAlphaTest, MatchesExactRealsOnRandomPixels) {
         ASSERT_EQ(dst.AlphaChannel()->ScanLine(y)[x], rnd(R, 255));
       }
   }
+  SetVXVectorKernels(true);
 }
 
 TEST(MergeAlphaTest, MethodsAndPercent) {

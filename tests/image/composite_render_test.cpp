@@ -235,6 +235,9 @@ TEST(RenderTest, FilteredBranchResamplesThenComposites) {
 }
 
 TEST(RenderTest, AlphaPathMatchesTheFormulaOnRandomPixels) {
+  for (bool vectors : {true, false}) {
+    SetVXVectorKernels(vectors);
+    SCOPED_TRACE(vectors ? "vector kernels" : "plain loops");
   std::mt19937 rng(7);
   const int w = 53, h = 4;
   TVXBitmap src(w, h, vx24RGB), dst(w, h, vx24RGB), before(w, h, vx24RGB);
@@ -259,6 +262,26 @@ TEST(RenderTest, AlphaPathMatchesTheFormulaOnRandomPixels) {
       };
       ASSERT_EQ(r, MakeRGB(f(s.r, d.r), f(s.g, d.g), f(s.b, d.b))) << x << "," << y;
     }
+  }
+  SetVXVectorKernels(true);
+}
+
+TEST(RenderTest, ScaledClippingRoundsAtTheStartAndTruncatesAtTheEnd) {
+  // Source columns carry their index; 2x magnification (fx = 0.5).
+  auto src = std::make_unique<TVXBitmap>(8, 1, vx24RGB);
+  for (int x = 0; x < 8; ++x) src->SetPixels(x, 0, Gray(100 + x));
+  // 3 columns cut at the left: the source start moves by round(1.5) = 2, so
+  // destination column 0 shows source column 2 (not trunc(3 x 0.5) = 1).
+  auto dst = Solid(6, 1, clBlack);
+  src->RenderToTVXBitmapEx(dst.get(), -3, 0, 16, 1, 0, 0, 8, 1);
+  EXPECT_EQ(dst->Pixels(0, 0), Gray(102));
+  EXPECT_EQ(dst->Pixels(1, 0), Gray(102));
+  EXPECT_EQ(dst->Pixels(2, 0), Gray(103));
+  EXPECT_EQ(dst->Pixels(5, 0), Gray(104));
+  // Cut at the right: 16 - 6 = 10 columns, the source loses trunc(10 x 0.5) = 5.
+  auto dst2 = Solid(6, 1, clBlack);
+  src->RenderToTVXBitmapEx(dst2.get(), 0, 0, 16, 1, 0, 0, 8, 1);
+  EXPECT_EQ(dst2->Pixels(5, 0), Gray(102));
 }
 
 TEST(RenderTest, OntoAGdiCanvasWithinItsClip) {
