@@ -114,6 +114,18 @@ TEST(BitmapAssign, DrawableLocationRefusesDeepFormats) {
   EXPECT_THROW(b.SetPixelFormat(vxCIELab), EVXException);
   EXPECT_EQ(b.PixelFormat(), vx8g);
   EXPECT_EQ(b.Pixels_vx8(3, 3), 9);
+
+  TVXBitmap g(2, 2, vx16g);
+  g.SetPixels_vx16g(1, 1, 0x80FF);
+  g.SetLocation(vxTBitmap);  // 16-bit gray becomes 8-bit there
+  EXPECT_EQ(g.Location(), vxTBitmap);
+  EXPECT_EQ(g.PixelFormat(), vx8g);
+  EXPECT_EQ(g.Pixels_vx8(1, 1), 0x80);
+  TVXBitmap deep(2, 2, vx48RGB);
+  deep.SetPixels_vx48RGB(0, 1, TRGB48{1, 2, 3});
+  deep.SetLocation(vxTBitmap);  // refused: stays where it is, pixels kept
+  EXPECT_EQ(deep.Location(), vxMemory);
+  EXPECT_EQ(deep.Pixels_vx48RGB(0, 1), (TRGB48{1, 2, 3}));
 }
 
 TEST(BitmapAssign, SwitchToSwapAndSavedStates) {
