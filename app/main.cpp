@@ -4,6 +4,16 @@
 
 #include "app/main_form.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The exit report lists our own leaks: memory that system libraries keep for
+// the life of the process (the session bus connection, the font cache) is
+// not reported.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libfontconfig.so\n";
+}
+#endif
+
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   // The application's title; the main window itself is what the task bar shows.
