@@ -63,6 +63,7 @@ void TVexiloView::Update() {
     UpdateViewAndScrollBars();
   }
   UpdatePlacement();
+  UpdateRenderRects();  // the transforms answer for the new geometry before any paint
   // Hook: rulers.
   NotifyControlUpdated();
 
