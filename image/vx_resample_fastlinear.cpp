@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/vx_math.h"
 #include "image/vx_bitmap.h"
@@ -112,6 +117,199 @@ void CopyClip(const TVXBitmap& Src, TVXBitmap& Dst, const TClipSpan& clip, int B
   for (int y = clip.r0; y <= clip.r1; ++y) std::memcpy(Dst.ScanLine(y) + off, Src.ScanLine(y) + off, len);
 }
 
+// ---------------------------------------------------------------------------
+// Vector forms of the hot loops (x86: SSE2, and SSSE3 for byte shuffles).
+// They compute Round(p + w * d) as (a * p + b * q + bias) >> E with a = 2^E - N
+// and b = N, the bias adding half minus one plus the parity of the truncated
+// quotient, which is exactly round half to even; the packing instructions
+// then clamp to 0..255.
+
+#if defined(__x86_64__)
+#define VX_RESAMPLE_SIMD 1
+
+bool HaveSSSE3() {
+  static const bool have = __builtin_cpu_supports("ssse3");
+  return have;
+}
+
+inline __m128i RoundShift(__m128i x, __m128i count, __m128i bias) {
+  __m128i parity = _mm_and_si128(_mm_sra_epi32(x, count), _mm_set1_epi32(1));
+  return _mm_sra_epi32(_mm_add_epi32(_mm_add_epi32(x, bias), parity), count);
+}
+
+// d[i] = Clamp(Round(P[i] + t * (Q[i] - P[i]))) for t = N / 2^E, 1 <= E <= 14.
+// Returns how many bytes were done (a multiple of 16).
+size_t LerpRowsSSE2(const uint8_t* P, const uint8_t* Q, uint8_t* d, size_t n, int E, int N) {
+  if (E == 1 && N == 1) {
+    // t = 1/2: the rounded-up mean, less one where the sum is odd and the
+    // rounded-up mean is odd too (the tie goes to the even neighbour).
+    const __m128i one = _mm_set1_epi8(1);
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i));
+      __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q + i));
+      __m128i up = _mm_avg_epu8(p, q);
+      __m128i fix = _mm_and_si128(_mm_and_si128(_mm_xor_si128(p, q), up), one);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_sub_epi8(up, fix));
+    }
+    return i;
+  }
+  const __m128i coef = _mm_set1_epi32(int32_t(uint32_t(uint16_t((1 << E) - N)) | (uint32_t(uint16_t(N)) << 16)));
+  const __m128i count = _mm_cvtsi32_si128(E);
+  const __m128i bias = _mm_set1_epi32((1 << (E - 1)) - 1);
+  const __m128i zero = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i));
+    __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q + i));
+    __m128i lo = _mm_unpacklo_epi8(p, q), hi = _mm_unpackhi_epi8(p, q);
+    __m128i x0 = RoundShift(_mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), coef), count, bias);
+    __m128i x1 = RoundShift(_mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), coef), count, bias);
+    __m128i x2 = RoundShift(_mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), coef), count, bias);
+    __m128i x3 = RoundShift(_mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), coef), count, bias);
+    __m128i r = _mm_packus_epi16(_mm_packs_epi32(x0, x1), _mm_packs_epi32(x2, x3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), r);
+  }
+  return i;
+}
+
+// d[i] = (a[i] + b[i]) div 2 on bytes.
+size_t HalfSumRowsSSE2(const uint8_t* A, const uint8_t* B, uint8_t* d, size_t n) {
+  const __m128i low7 = _mm_set1_epi8(0x7F);
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(A + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + i));
+    __m128i half = _mm_and_si128(_mm_srli_epi16(_mm_xor_si128(a, b), 1), low7);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi8(_mm_and_si128(a, b), half));
+  }
+  return i;
+}
+
+// Four destination pixels of the horizontal pass from one 16-byte window of
+// the source row: three shuffles make (p, 0, q, 0) word pairs of the twelve
+// channels, one multiply-add per four channels weighs them.
+struct TLerpBlock {
+  int Base = 0;       // first source byte of the window
+  int E = 0;          // 0: this block goes the scalar way
+  alignas(16) uint8_t Mask[3][16];
+  alignas(16) int16_t Coef[3][8];
+};
+
+__attribute__((target("ssse3"))) void LerpBlocksSSSE3(const uint8_t* p, uint8_t* out,
+                                                      const TLerpBlock* blocks, size_t count) {
+  for (size_t k = 0; k < count; ++k, out += 12) {
+    const TLerpBlock& b = blocks[k];
+    if (b.E == 0) continue;
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b.Base));
+    const __m128i cnt = _mm_cvtsi32_si128(b.E);
+    const __m128i bias = _mm_set1_epi32((1 << (b.E - 1)) - 1);
+    __m128i x[3];
+    for (int j = 0; j < 3; ++j) {
+      __m128i pairs = _mm_shuffle_epi8(src, _mm_load_si128(reinterpret_cast<const __m128i*>(b.Mask[j])));
+      x[j] = RoundShift(_mm_madd_epi16(pairs, _mm_load_si128(reinterpret_cast<const __m128i*>(b.Coef[j]))), cnt, bias);
+    }
+    __m128i r = _mm_packus_epi16(_mm_packs_epi32(x[0], x[1]), _mm_packs_epi32(x[2], x[2]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), r);
+  }
+}
+// Four destination pixels of a reduction whose runs hold one or two source
+// pixels, from two 16-byte windows: the shuffles pair each channel's two
+// source bytes (the second zero for a run of one), a multiply-add by 2 / count
+// sums them and a shift by one divides.
+struct TBoxBlock {
+  int Base = -1;  // -1: this block goes the scalar way
+  alignas(16) uint8_t Mask[2][2][16];  // [output half][window]
+  alignas(16) int8_t Factor[2][16];
+};
+
+__attribute__((target("ssse3"))) void BoxBlocksSSSE3(const uint8_t* p, uint8_t* out,
+                                                     const TBoxBlock* blocks, size_t count) {
+  for (size_t k = 0; k < count; ++k, out += 12) {
+    const TBoxBlock& b = blocks[k];
+    if (b.Base < 0) continue;
+    const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b.Base));
+    const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b.Base + 16));
+    __m128i s[2];
+    for (int h = 0; h < 2; ++h) {
+      __m128i pairs = _mm_or_si128(
+          _mm_shuffle_epi8(w0, _mm_load_si128(reinterpret_cast<const __m128i*>(b.Mask[h][0]))),
+          _mm_shuffle_epi8(w1, _mm_load_si128(reinterpret_cast<const __m128i*>(b.Mask[h][1]))));
+      s[h] = _mm_srli_epi16(
+          _mm_maddubs_epi16(pairs, _mm_load_si128(reinterpret_cast<const __m128i*>(b.Factor[h]))), 1);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(s[0], s[1]));
+  }
+}
+
+std::vector<TBoxBlock> BuildBoxBlocks(const std::vector<int>& first, const std::vector<int>& last,
+                                      int sw) {
+  const size_t n = first.size() / 4;
+  std::vector<TBoxBlock> blocks(n);
+  for (size_t k = 0; k < n; ++k) {
+    TBoxBlock& b = blocks[k];
+    const size_t i0 = k * 4;
+    const int base = first[i0];
+    bool ok = base + 32 <= sw * 3;
+    for (size_t i = i0; ok && i < i0 + 4; ++i)
+      ok = last[i] - first[i] <= 3 && last[i] + 2 - base < 32 && first[i] >= base;
+    if (!ok) continue;
+    std::memset(b.Mask, 0x80, sizeof(b.Mask));
+    std::memset(b.Factor, 0, sizeof(b.Factor));
+    for (int c = 0; c < 12; ++c) {
+      const size_t i = i0 + c / 3;
+      const int ch = c % 3, h = c / 8, slot = (c % 8) * 2;
+      const bool two = last[i] > first[i];
+      const int src[2] = {first[i] + ch - base, two ? last[i] + ch - base : -1};
+      for (int t = 0; t < 2; ++t) {
+        if (src[t] < 0) continue;
+        b.Mask[h][src[t] >= 16][slot + t] = uint8_t(src[t] & 15);
+      }
+      b.Factor[h][slot] = b.Factor[h][slot + 1] = int8_t(two ? 1 : 2);
+    }
+    b.Base = base;
+  }
+  return blocks;
+}
+
+// The vector blocks of a row's magnified columns: a block qualifies when its
+// twelve channels come from one 16-byte window inside the source row and its
+// weights share a shift of at most 14 bits; the others stay scalar (E = 0).
+std::vector<TLerpBlock> BuildLerpBlocks(const std::vector<int>& first, const std::vector<int>& second,
+                                        const std::vector<TLerpWeight>& weight, int sw) {
+  const size_t n = first.size() / 4;
+  std::vector<TLerpBlock> blocks(n);
+  for (size_t k = 0; k < n; ++k) {
+    TLerpBlock& b = blocks[k];
+    const size_t i0 = k * 4;
+    b.Base = first[i0];
+    b.E = 0;
+    int E = 1;
+    bool ok = b.Base + 16 <= sw * 3;
+    for (size_t i = i0; ok && i < i0 + 4; ++i) {
+      ok = weight[i].E >= 0 && weight[i].E <= 14 && second[i] + 2 - b.Base < 16 && first[i] >= b.Base;
+      if (ok) E = std::max(E, weight[i].E);
+    }
+    if (!ok) continue;
+    for (int c = 0; c < 12; ++c) {
+      const size_t i = i0 + c / 3;
+      const int ch = c % 3;
+      const int64_t N = weight[i].N * (int64_t(1) << (E - weight[i].E));
+      uint8_t* m = &b.Mask[c / 4][(c % 4) * 4];
+      m[0] = uint8_t(first[i] + ch - b.Base);
+      m[1] = 0x80;
+      m[2] = uint8_t(second[i] + ch - b.Base);
+      m[3] = 0x80;
+      int16_t* w = &b.Coef[c / 4][(c % 4) * 2];
+      w[0] = int16_t((int64_t(1) << E) - N);
+      w[1] = int16_t(N);
+    }
+    b.E = E;
+  }
+  return blocks;
+}
+#endif
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -170,14 +368,38 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
     }
   }
 
+  // Blocks of four magnified pixels that the vector path can take.
+  size_t simdPixels = 0;
+#ifdef VX_RESAMPLE_SIMD
+  std::vector<TLerpBlock> lerpBlocks;
+  if (sx > 1 && HaveSSSE3()) {
+    lerpBlocks = BuildLerpBlocks(first, second, weight, sw);
+    simdPixels = lerpBlocks.size() * 4;
+  }
+  std::vector<TBoxBlock> boxBlocks;
+  if (!(sx > 1) && HaveSSSE3()) boxBlocks = BuildBoxBlocks(first, second, sw);
+#endif
+
   // Horizontal pass: every source row, clip columns only. Values stay within
-  // the source's byte range, so the buffer holds bytes.
-  std::vector<uint8_t> buf(rowBytes * size_t(sh));
+  // the source's byte range, so the buffer holds bytes (and a vector's width
+  // of slack for the last block's store).
+  auto bufStore = std::make_unique_for_overwrite<uint8_t[]>(rowBytes * size_t(sh) + 16);
+  uint8_t* const buf = bufStore.get();
   for (int y = 0; y < sh; ++y) {
     const uint8_t* p = Src.ScanLine(y);
-    uint8_t* out = buf.data() + rowBytes * size_t(y);
+    uint8_t* out = buf + rowBytes * size_t(y);
     if (sx > 1) {
+#ifdef VX_RESAMPLE_SIMD
+      if (simdPixels) LerpBlocksSSSE3(p, out, lerpBlocks.data(), lerpBlocks.size());
+#endif
       for (int i = 0; i < cols; ++i, out += 3) {
+#ifdef VX_RESAMPLE_SIMD
+        if (size_t(i) < simdPixels && lerpBlocks[i / 4].E != 0) {
+          i += 3;
+          out += 9;
+          continue;
+        }
+#endif
         const uint8_t* a = p + first[i];
         const uint8_t* b = p + second[i];
         const TLerpWeight& w = weight[i];
@@ -190,7 +412,17 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
         }
       }
     } else {
+#ifdef VX_RESAMPLE_SIMD
+      if (!boxBlocks.empty()) BoxBlocksSSSE3(p, out, boxBlocks.data(), boxBlocks.size());
+#endif
       for (int i = 0; i < cols; ++i, out += 3) {
+#ifdef VX_RESAMPLE_SIMD
+        if (size_t(i) < boxBlocks.size() * 4 && boxBlocks[i / 4].Base >= 0) {
+          i += 3;
+          out += 9;
+          continue;
+        }
+#endif
         int s0 = 0, s1 = 0, s2 = 0;
         for (const uint8_t *a = p + first[i], *e = p + second[i]; a <= e; a += 3) {
           s0 += a[0];
@@ -216,15 +448,19 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
       int u = int(std::max<int64_t>(0, Trunc(o)));
       u = std::min(u, sh - 1);
       double t = StoreDouble(Extended(o) - u);
-      const uint8_t* P = buf.data() + rowBytes * size_t(u);
+      const uint8_t* P = buf + rowBytes * size_t(u);
       const uint8_t* Q = u + 1 < sh ? P + rowBytes : P;
       TLerpWeight w = MakeWeight(t, 53);
       if (w.E == 0 && w.N == 0) {
         std::memcpy(d, P, rowBytes);
-      } else if (w.E > 0 && w.E <= 15) {
+      } else if (w.E > 0 && w.E <= 14) {
         // The same rule in 32-bit lanes: no intermediate leaves int32 here.
         const int E = w.E, N = int(w.N), half = 1 << (E - 1), mask = (1 << E) - 1;
-        for (size_t i = 0; i < rowBytes; ++i) {
+        size_t i = 0;
+#ifdef VX_RESAMPLE_SIMD
+        i = LerpRowsSSE2(P, Q, d, rowBytes, E, N);
+#endif
+        for (; i < rowBytes; ++i) {
           int x = (int(P[i]) << E) + N * (int(Q[i]) - int(P[i]));
           int q = x >> E, r = x & mask;
           q += (r > half) | ((r == half) & q & 1);
@@ -239,9 +475,15 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
       int64_t b = Trunc(Extended(std::min(m + 1, dh - 1)) / Extended(sy));
       int64_t last = std::min<int64_t>(std::max(a, b - 1), sh - 1);
       a = std::min<int64_t>(a, last);
-      const uint8_t* row = buf.data() + rowBytes * size_t(a);
+      const uint8_t* row = buf + rowBytes * size_t(a);
       if (last == a) {
         std::memcpy(d, row, rowBytes);
+      } else if (last == a + 1) {
+        size_t i = 0;
+#ifdef VX_RESAMPLE_SIMD
+        i = HalfSumRowsSSE2(row, row + rowBytes, d, rowBytes);
+#endif
+        for (; i < rowBytes; ++i) d[i] = uint8_t((row[i] + row[rowBytes + i]) >> 1);
       } else {
         for (size_t i = 0; i < rowBytes; ++i) sum[i] = row[i];
         for (int64_t y = a + 1; y <= last; ++y) {

@@ -2,6 +2,11 @@
 // single-channel rules, clip rectangles and progress reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+#include "base/vx_math.h"
+
 #include "image/vx_bitmap.h"
 #include "image/vx_resample.h"
 #include "resample_test_util.h"
@@ -25,6 +30,93 @@ std::vector<int> Stretch8(const std::vector<int>& row, int dw) {
   TVXBitmap dst(dw, 1, vx8g);
   ResampleBitmapTo(src.get(), &dst, nullptr, {}, rfFastLinear);
   return Row(dst, 0);
+}
+
+// The formulas as written, one pixel at a time in extended precision: the
+// oracle for the table-driven, integer and vector code.
+std::vector<uint8_t> Reference(const TVXBitmap& src, int dw, int dh, bool single) {
+  const int sw = src.Width(), sh = src.Height(), C = single ? 1 : 3;
+  const double sx = double(Extended(dw) / sw), sy = double(Extended(dh) / sh);
+  auto px = [&](int y, int x, int c) { return int(src.ScanLine(y)[x * C + c]); };
+  std::vector<uint8_t> out(size_t(dw) * dh * C);
+  if (sx == 1 && sy == 1) {
+    for (int y = 0; y < dh; ++y)
+      for (int x = 0; x < dw * C; ++x) out[size_t(y) * dw * C + x] = src.ScanLine(y)[x];
+    return out;
+  }
+  const int cx = !single && sx > 1 ? int(Round(Extended(sx) * 0.5L - 0.5L)) : 0;
+  const int cy = !single && sy > 1 ? int(Round(Extended(sy) * 0.5L - 0.5L)) : 0;
+  std::vector<int> L(dw), R(dw);
+  std::vector<double> F(dw);
+  for (int j = 0; j < dw; ++j) {
+    double f = double(Extended(j) / sx);
+    L[j] = int(std::min<int64_t>(single ? Round(f) : Trunc(f), sw - 1));
+    F[j] = double(Extended(f) - L[j]);
+    Extended e = Extended(std::min(j + 1, dw - 1)) / sx + 1e-10L;
+    R[j] = single ? int(Round(e)) : int(std::max<int64_t>(L[j], Trunc(e) - 1));
+  }
+  std::vector<int64_t> mid(size_t(sh) * dw * C);
+  for (int y = 0; y < sh; ++y)
+    for (int m = 0; m < dw; ++m)
+      for (int c = 0; c < C; ++c) {
+        int64_t v;
+        if (sx > 1) {
+          int k = std::max(0, m - cx), o = L[k], o2 = std::min(o + 1, sw - 1);
+          v = Round(Extended(px(y, o, c)) + Extended(F[k]) * (px(y, o2, c) - px(y, o, c)));
+        } else {
+          int64_t sum = 0;
+          for (int x = L[m]; x <= R[m]; ++x) sum += px(y, x, c);
+          v = sum / (R[m] - L[m] + 1);
+        }
+        mid[(size_t(y) * dw + m) * C + c] = v;
+      }
+  for (int m = 0; m < dh; ++m)
+    for (int x = 0; x < dw; ++x)
+      for (int c = 0; c < C; ++c) {
+        auto at = [&](int64_t y) { return mid[(size_t(y) * dw + x) * C + c]; };
+        int64_t v;
+        if (sy > 1) {
+          double o = double(Extended(m - cy) / sy);
+          int64_t u = single ? Trunc(o) : std::max<int64_t>(0, Trunc(o));
+          double t = double(Extended(o) - u);
+          int64_t P = at(u), Q = u + 1 < sh ? at(u + 1) : P;
+          v = Round(Extended(P) + Extended(Q - P) * Extended(t));
+        } else {
+          int64_t a, b;
+          if (single) {
+            a = Round(Extended(m) / sy);
+            b = Round(Extended(std::min(m + 1, dh - 1)) / sy);
+          } else {
+            a = Trunc(Extended(m) / sy);
+            b = std::max(a, Trunc(Extended(std::min(m + 1, dh - 1)) / sy) - 1);
+          }
+          int64_t sum = 0;
+          for (int64_t y = a; y <= b; ++y) sum += at(y);
+          v = sum / (b - a + 1);
+        }
+        out[(size_t(m) * dw + x) * C + c] = ClampByte(v);
+      }
+  return out;
+}
+
+TEST(ResampleFastLinear, MatchesTheFormulasOnManySizes) {
+  std::mt19937 rng(77);
+  const int sizes[][4] = {{960, 54, 1920, 108}, {192, 108, 96, 54}, {7, 5, 23, 17},  {33, 17, 100, 51},
+                          {100, 51, 33, 17},    {64, 9, 64, 40},     {40, 64, 77, 64}, {13, 11, 91, 3},
+                          {90, 7, 91, 8},       {5, 300, 300, 5},    {3, 3, 1000, 2}, {31, 29, 30, 30}};
+  for (const auto& z : sizes)
+    for (bool single : {false, true}) {
+      TVXBitmap src(z[0], z[1], single ? vx8g : vx24RGB);
+      FillRandom(src, rng());
+      if (rng() % 2) {  // smooth content too, where ties are frequent
+        for (int y = 0; y < src.Height(); ++y)
+          for (int x = 0; x < src.Width() * (single ? 1 : 3); ++x) src.ScanLine(y)[x] = uint8_t((x * 5 + y * 3) & 0xFF);
+      }
+      TVXBitmap dst(z[2], z[3], single ? vx8g : vx24RGB);
+      ResampleBitmapTo(&src, &dst, nullptr, {}, rfFastLinear);
+      ASSERT_EQ(Bytes(dst), Reference(src, z[2], z[3], single))
+          << z[0] << "x" << z[1] << " -> " << z[2] << "x" << z[3] << (single ? " single" : "");
+    }
 }
 
 TEST(ResampleFastLinear, RowsOfTheTwentyFourBitFilter) {

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Reads Google Benchmark JSON and prints the comparison table.
+
+A row <name> is the pair of benchmarks <name>/ours and <name>/peer from the
+same run. Each side's time is the fastest of its repetitions (wall clock):
+the machine may be busy, and the minimum is the least disturbed figure.
+After the table, one line per row: "ratio <name> <peer time / our time>".
+"""
+import json
+import sys
+
+# Row name -> (kind, value): ">=" a target ratio, "stretch" a stretch goal
+# (also >=), "report" no target.
+TARGETS = [
+    ("composite-alpha-vs-pixman-r8g8b8", ">=", 1.0),
+    ("composite-alpha-vs-pixman-x8r8g8b8", "stretch", 0.5),
+    ("composite-opaque-vs-memcpy", ">=", 0.8),
+    ("merge-with-alpha-vs-pixman", ">=", 1.0),
+    ("fastlinear-up2-vs-pixman-bilinear", ">=", 1.0),
+    ("fastlinear-down2-vs-pixman-bilinear", ">=", 1.0),
+    ("lanczos3-down2-vs-pixman-convolution", "report", None),
+    ("lanczos3-2threads-vs-1thread", ">=", 1.7),
+    ("paint-full-zoom100-vs-memcpy", ">=", 0.5),
+    ("paint-full-zoom250-vs-memcpy", "report", None),
+    ("paint-64-vs-full-zoom100", ">=", 100.0),
+    ("paint-64-vs-full-zoom250", ">=", 100.0),
+]
+
+TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def load(path):
+    with open(path) as f:
+        data = json.load(f)
+    best = {}
+    for b in data.get("benchmarks", []):
+        if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+            continue
+        name = b.get("run_name", b["name"])
+        ms = b["real_time"] * TO_MS[b.get("time_unit", "ns")]
+        best[name] = min(ms, best.get(name, ms))
+    return best
+
+
+def target_text(kind, value, ratio):
+    if kind == "report":
+        return "report"
+    met = "met" if ratio >= value else "NOT met"
+    prefix = "stretch >= " if kind == "stretch" else ">= "
+    return f"{prefix}{value:g} ({met})"
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: report.py <benchmark JSON>")
+    best = load(sys.argv[1])
+    known = [t[0] for t in TARGETS]
+    rows = [n for n in known if f"{n}/ours" in best and f"{n}/peer" in best]
+    others = sorted({k.rsplit("/", 1)[0] for k in best if k.endswith("/ours")} - set(known))
+    rows += [n for n in others if f"{n}/peer" in best]
+    spec = {t[0]: t[1:] for t in TARGETS}
+
+    table = []
+    for n in rows:
+        ours, peer = best[f"{n}/ours"], best[f"{n}/peer"]
+        ratio = peer / ours if ours > 0 else float("inf")
+        kind, value = spec.get(n, ("report", None))
+        table.append((n, f"{ours:.3f}", f"{peer:.3f}", f"{ratio:.2f}", target_text(kind, value, ratio), ratio))
+
+    head = ("row", "ours (ms)", "peer (ms)", "ratio", "target")
+    widths = [max(len(head[i]), *(len(r[i]) for r in table)) if table else len(head[i]) for i in range(5)]
+    line = lambda cells: "| " + " | ".join(c.ljust(w) for c, w in zip(cells, widths)) + " |"
+    print(line(head))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for r in table:
+        print(line(r[:5]))
+    print()
+    for r in table:
+        print(f"ratio {r[0]} {r[5]:.4f}")
+
+
+if __name__ == "__main__":
+    main()
