@@ -172,6 +172,26 @@ TEST_F(MainFormTest, CanvasFollowsTheViewThroughAPostedMessage) {
   EXPECT_FALSE(Canvas().HasAlphaChannel(true));
 }
 
+TEST_F(MainFormTest, ShrunkWindowRefitsThenReturnsToZoom100) {
+  TVexiloView& v = *form.VexiloView1;
+  EXPECT_EQ(v.Zoom(), 100);
+  form.resize(777, 632);
+  // The canvas is still the old size: the view shrinks it to fit for now.
+  EXPECT_EQ(Canvas().Height(), 832);
+  EXPECT_LT(v.Zoom(), 100);
+  EXPECT_FALSE(form.VexiloView1Window->ScrollBarVisible(SB_HORZ));
+  EXPECT_FALSE(form.VexiloView1Window->ScrollBarVisible(SB_VERT));
+  QApplication::processEvents();
+  // The posted resize made canvas and client area equal again.
+  EXPECT_EQ(Canvas().Width(), 516);
+  EXPECT_EQ(Canvas().Height(), 632);
+  EXPECT_EQ(v.Zoom(), 100);
+  EXPECT_EQ(v.ViewX(), 0);
+  EXPECT_EQ(v.ViewY(), 0);
+  EXPECT_FALSE(form.VexiloView1Window->ScrollBarVisible(SB_HORZ));
+  EXPECT_FALSE(form.VexiloView1Window->ScrollBarVisible(SB_VERT));
+}
+
 // Counts the paint events of a widget.
 class TPaintCounter : public QObject {
  public:
