@@ -144,7 +144,9 @@ void PeerMerge(benchmark::State& state) {
 }
 
 const bool registered = [] {
-  auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); };
+  // Names stay "<row>/ours" and "<row>/peer" (no "/real_time" suffix): the report
+  // pairs rows by name and reads the wall-clock time of each run.
+  auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
   ms(benchmark::RegisterBenchmark("composite-alpha-vs-pixman-r8g8b8/ours", OursAlpha));
   ms(benchmark::RegisterBenchmark("composite-alpha-vs-pixman-r8g8b8/peer", PeerAlpha, PIXMAN_r8g8b8));
   ms(benchmark::RegisterBenchmark("composite-alpha-vs-pixman-x8r8g8b8/ours", OursAlpha));
