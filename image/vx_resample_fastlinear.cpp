@@ -383,11 +383,8 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
   // Horizontal pass: every source row, clip columns only. Values stay within
   // the source's byte range, so the buffer holds bytes (and a vector's width
   // of slack for the last block's store).
-  auto bufStore = std::make_unique_for_overwrite<uint8_t[]>(rowBytes * size_t(sh) + 16);
-  uint8_t* const buf = bufStore.get();
-  for (int y = 0; y < sh; ++y) {
+  auto horizontalRow = [&](int y, uint8_t* out) {
     const uint8_t* p = Src.ScanLine(y);
-    uint8_t* out = buf + rowBytes * size_t(y);
     if (sx > 1) {
 #ifdef VX_RESAMPLE_SIMD
       if (simdPixels) LerpBlocksSSSE3(p, out, lerpBlocks.data(), lerpBlocks.size());
@@ -435,8 +432,32 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
         out[2] = uint8_t(dv(s2));
       }
     }
-    progress.Source(y);
-  }
+  };
+
+  // With a progress callback the passes run one after the other, as the
+  // reports count them, over a buffer of all intermediate rows. Without one,
+  // intermediate rows are made when the vertical pass first needs them and
+  // kept in two slots while they are used: the rows it needs only move
+  // forward, and stay in the cache.
+  const bool whole = Progress.Active();
+  const size_t slotBytes = rowBytes + 16;
+  auto bufStore = std::make_unique_for_overwrite<uint8_t[]>(whole ? rowBytes * size_t(sh) + 16 : 2 * slotBytes);
+  uint8_t* const buf = bufStore.get();
+  int slotRow[2] = {-1, -1};
+  if (whole)
+    for (int y = 0; y < sh; ++y) {
+      horizontalRow(y, buf + rowBytes * size_t(y));
+      progress.Source(y);
+    }
+  auto row = [&](int y) -> const uint8_t* {
+    if (whole) return buf + rowBytes * size_t(y);
+    if (slotRow[0] == y) return buf;
+    if (slotRow[1] == y) return buf + slotBytes;
+    const int k = slotRow[0] <= slotRow[1] ? 0 : 1;  // the older row goes
+    slotRow[k] = y;
+    horizontalRow(y, buf + slotBytes * k);
+    return buf + slotBytes * k;
+  };
 
   // Vertical pass over the clip rows.
   std::vector<uint32_t> sum;
@@ -448,8 +469,8 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
       int u = int(std::max<int64_t>(0, Trunc(o)));
       u = std::min(u, sh - 1);
       double t = StoreDouble(Extended(o) - u);
-      const uint8_t* P = buf + rowBytes * size_t(u);
-      const uint8_t* Q = u + 1 < sh ? P + rowBytes : P;
+      const uint8_t* P = row(u);
+      const uint8_t* Q = u + 1 < sh ? row(u + 1) : P;
       TLerpWeight w = MakeWeight(t, 53);
       if (w.E == 0 && w.N == 0) {
         std::memcpy(d, P, rowBytes);
@@ -475,20 +496,22 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
       int64_t b = Trunc(Extended(std::min(m + 1, dh - 1)) / Extended(sy));
       int64_t last = std::min<int64_t>(std::max(a, b - 1), sh - 1);
       a = std::min<int64_t>(a, last);
-      const uint8_t* row = buf + rowBytes * size_t(a);
       if (last == a) {
-        std::memcpy(d, row, rowBytes);
+        std::memcpy(d, row(int(a)), rowBytes);
       } else if (last == a + 1) {
+        const uint8_t* A = row(int(a));
+        const uint8_t* B = row(int(a) + 1);
         size_t i = 0;
 #ifdef VX_RESAMPLE_SIMD
-        i = HalfSumRowsSSE2(row, row + rowBytes, d, rowBytes);
+        i = HalfSumRowsSSE2(A, B, d, rowBytes);
 #endif
-        for (; i < rowBytes; ++i) d[i] = uint8_t((row[i] + row[rowBytes + i]) >> 1);
+        for (; i < rowBytes; ++i) d[i] = uint8_t((A[i] + B[i]) >> 1);
       } else {
-        for (size_t i = 0; i < rowBytes; ++i) sum[i] = row[i];
+        const uint8_t* A = row(int(a));
+        for (size_t i = 0; i < rowBytes; ++i) sum[i] = A[i];
         for (int64_t y = a + 1; y <= last; ++y) {
-          row += rowBytes;
-          for (size_t i = 0; i < rowBytes; ++i) sum[i] += row[i];
+          const uint8_t* B = row(int(y));
+          for (size_t i = 0; i < rowBytes; ++i) sum[i] += B[i];
         }
         int64_t n = last - a + 1;
         if ((n & (n - 1)) == 0) {

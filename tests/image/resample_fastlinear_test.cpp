@@ -116,6 +116,10 @@ TEST(ResampleFastLinear, MatchesTheFormulasOnManySizes) {
       ResampleBitmapTo(&src, &dst, nullptr, {}, rfFastLinear);
       ASSERT_EQ(Bytes(dst), Reference(src, z[2], z[3], single))
           << z[0] << "x" << z[1] << " -> " << z[2] << "x" << z[3] << (single ? " single" : "");
+      // With a progress callback the passes run in another order.
+      TVXBitmap reported(z[2], z[3], single ? vx8g : vx24RGB);
+      ResampleBitmapTo(&src, &reported, nullptr, [](void*, int) {}, rfFastLinear);
+      ASSERT_EQ(Bytes(reported), Bytes(dst));
     }
 }
 
