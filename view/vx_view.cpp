@@ -169,10 +169,12 @@ int TVXView::NonClientHeight() const {
 // ---- scroll bars ----
 
 void TVXView::ShowScrollBarOnWindow(TVXScrollBarKind bar, bool show) {
+  // Records what was set on the window; without a window there are no bars.
+  if (!HandleAllocated()) return;
   bool& visible = bar == SB_HORZ ? fHScrollBarVisible : fVScrollBarVisible;
   if (visible == show) return;
   visible = show;
-  if (HandleAllocated()) Host()->ShowScrollBar(bar, show);
+  Host()->ShowScrollBar(bar, show);
 }
 
 void TVXView::SetScrollBars(TScrollStyle v) {
