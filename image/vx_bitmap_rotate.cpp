@@ -306,8 +306,16 @@ void TVXBitmap::RotateEx(double Angle, TVXAntialiasMode AntialiasMode, TColor Ba
   TVXBitmap result(W2, H2, fmt);
   if (fmt == vx8p) CopyPaletteTo(&result);
   const TRGB bgRGB = TColor2TRGB(BackgroundColor);
+  // Alpha kept in the fourth bytes turns with the pixels; uncovered area is
+  // transparent for a clNone background.
+  const bool rgba = fmt == vx32RGB && AlphaLocation() == iaRGBA;
   if (fmt == vx24RGB) {
     result.Fill(double(TRGB2TColor(bgRGB)));
+  } else if (rgba) {
+    const TRGBA v{bgRGB.b, bgRGB.g, bgRGB.r, uint8_t(BackgroundColor == clNone ? 0 : 255)};
+    for (int y = 0; y < H2; ++y)
+      for (int x = 0; x < W2; ++x) result.SetPixels_vx32RGB(x, y, v);
+    result.SetAlphaLocation(iaRGBA);
   } else if (fmt != vx8p) {  // each format stores the background its own way
     for (int y = 0; y < H2; ++y)
       for (int x = 0; x < W2; ++x) result.SetPixels(x, y, bgRGB);
@@ -339,7 +347,7 @@ void TVXBitmap::RotateEx(double Angle, TVXAntialiasMode AntialiasMode, TColor Ba
 
   // Alpha: rotated the same way with a transparent background.
   std::unique_ptr<TVXBitmap> alpha;
-  if (!IsAlpha() && (AlphaChannelOpt() || BackgroundColor == clNone)) {
+  if (!IsAlpha() && !rgba && (AlphaChannelOpt() || BackgroundColor == clNone)) {
     TVXBitmap* a = AlphaChannel();
     alpha = TVXBitmap::CreateAsAlphaChannel(W2, H2, vxMemory);
     const uint8_t zero[3] = {0, 0, 0};

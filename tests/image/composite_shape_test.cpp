@@ -111,6 +111,18 @@ TEST(RotateTest, ProgressReportsRows) {
   for (size_t i = 1; i < seen.size(); ++i) EXPECT_LT(seen[i - 1], seen[i]);
 }
 
+TEST(RotateTest, AlphaInTheFourthBytesTurnsWithThePixels) {
+  TVXBitmap b(4, 4, vx32RGB);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) b.SetPixels_vx32RGB(x, y, MakeRGBA(9, 9, 9, 200));
+  b.SetAlphaLocation(iaRGBA);
+  b.Rotate(45, vxrBilinear, clNone);
+  EXPECT_EQ(b.AlphaLocation(), iaRGBA);
+  EXPECT_EQ(b.AlphaChannelOpt(), nullptr);
+  EXPECT_EQ(b.Pixels_vx32RGB(0, 0).a, 0);
+  EXPECT_EQ(b.Pixels_vx32RGB(b.Width() / 2, b.Height() / 2), MakeRGBA(9, 9, 9, 200));
+}
+
 TEST(RotateTest, OtherFormatsUseNearest) {
   TVXBitmap g(2, 1, vx8g);
   g.SetPixels_vx8(0, 0, 11);
