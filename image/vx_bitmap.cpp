@@ -11,6 +11,7 @@
 #include "base/vx_math.h"
 #include "base/vx_settings.h"
 #include "image/vx_bitmap_internal.h"
+#include "image/vx_resample.h"
 
 namespace vexilo {
 
@@ -688,8 +689,11 @@ TVXBitmap* TVXBitmap::GetAtSize(int aWidth, int aHeight, TVXPixelFormat aPixelFo
 }
 
 void TVXBitmap::StretchTo(TVXBitmap& Dst, TResampleFilter Filter) const {
-  // Nearest neighbour until the resampling filters are wired in here.
-  ResampleNearestTo(Dst);
+  // The resampling dispatcher; a filter that works on 24-bit pixels hands the
+  // result back in the format the caller allocated.
+  const TVXPixelFormat fmt = Dst.PixelFormat();
+  ResampleBitmapTo(this, &Dst, nullptr, {}, Filter);
+  if (!Dst.IsEmpty() && Dst.PixelFormat() != fmt) Dst.SetPixelFormat(fmt);
 }
 
 void TVXBitmap::ResampleNearestTo(TVXBitmap& Dst) const {
