@@ -410,11 +410,12 @@ void TVXGDICanvas::CopyFrom(int dx, int dy, int w, int h, const TVXGDITarget& So
   if (Source.Kind == fTarget.Kind) {
     const int bpp = fTarget.BytesPerPixel();
     const size_t bytes = static_cast<size_t>(cw) * bpp;
-    // Rows may overlap when copying within the same rows: walk away from the
-    // overlap.
-    const bool upward = Source.Row(sc.Top) < fTarget.Row(dc.Top);
+    // Rows may overlap when copying within the same rows: copy the rows at
+    // the higher addresses first when the destination lies above the source
+    // in memory (whichever way the rows run).
+    const bool lastFirst = (Source.Row(sc.Top) < fTarget.Row(dc.Top)) == (fTarget.Stride > 0);
     for (int i = 0; i < ch; ++i) {
-      const int r = upward ? ch - 1 - i : i;
+      const int r = lastFirst ? ch - 1 - i : i;
       std::memmove(fTarget.Row(dc.Top + r) + bpp * dc.Left, Source.Row(sc.Top + r) + bpp * sc.Left, bytes);
     }
     return;

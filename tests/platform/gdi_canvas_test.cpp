@@ -276,13 +276,17 @@ TEST(GDICanvas, CopiesClipBothSidesAndHandleOverlap) {
   EXPECT_EQ(dst.c.Pixels(4, 4), RGBToColor(20, 20, 7));
   EXPECT_EQ(dst.c.Pixels(5, 4), RGBToColor(0, 0, 0));  // clipped
 
-  // Scrolling within the same rows by one row down and one column right.
-  TSurface g(5, 5, gpk8Gray);
-  for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 5; ++x) g.t.Row(y)[x] = uint8_t(10 * y + x);
-  g.c.CopyFrom(1, 1, 4, 4, g.t, 0, 0);
-  for (int y = 1; y < 5; ++y)
-    for (int x = 1; x < 5; ++x) EXPECT_EQ(g.G(x, y), 10 * (y - 1) + (x - 1));
+  // Scrolling within the same rows, both ways, on rows laid out either way.
+  for (bool bottomUp : {false, true})
+    for (int d : {1, -1}) {
+      SCOPED_TRACE(testing::Message() << bottomUp << " " << d);
+      TSurface g(5, 5, gpk8Gray, 0, bottomUp);
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) g.t.Row(y)[x] = uint8_t(10 * y + x);
+      g.c.CopyFrom(d, d, 5, 5, g.t, 0, 0);
+      for (int y = std::max(0, d); y < 5 + std::min(0, d); ++y)
+        for (int x = std::max(0, d); x < 5 + std::min(0, d); ++x) EXPECT_EQ(g.G(x, y), 10 * (y - d) + (x - d));
+    }
 
   // Stretching doubles every pixel; colour into gray uses the gray coefficients.
   TSurface st(8, 6, gpk8Gray);
