@@ -204,7 +204,9 @@ void TVexiloView::DoExit() {
 
 void TVexiloView::CreateWnd() {
   // One-time initialisation of the first window: design-time preview and
-  // drag-and-drop registration are not offered, so nothing else is needed.
+  // drag-and-drop registration are not offered. The selection painter's
+  // timer starts enabled; the first paint stops it while the view is stable.
+  if (Owner() != nullptr || HasParentWindow()) SetDrawSelTimerEnabled(true);
 }
 
 // ---- cursors ----

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,17 @@ class TVXRetouchToolInteraction;
 class TVXCloneToolInteraction;
 class TVXRotateToolInteraction;
 class TVXFillToolInteraction;
+
+class TVXGDICanvas;
+
+// The background may be drawn by the application instead (Handled = true).
+using TVXOnDrawBackground =
+    std::function<void(TVXView* Sender, TVXGDICanvas* ACanvas, TRect& ARect, bool& Handled)>;
+using TVXOnDrawCanvas = std::function<void(TVXView* Sender, TVXGDICanvas* ACanvas, TRect& ARect)>;
+
+// The window timer of the selection painter and the delayed full-quality render.
+constexpr int VXDrawSelTimerId = 1;
+constexpr int VXDrawSelTimerInterval = 210;
 
 // Private messages the view posts to itself.
 constexpr uint32_t VXM_REFRESHTOOLBARS = WM_USER + 0x0F01;  // refresh the hover toolbars
@@ -133,10 +145,44 @@ class TVexiloView : public TVXView {
   TRect LastZoneCursorRect() const { return fLastZoneCursorRect; }
 
   // ---- update and paint (vexilo_view_render.cpp) ----
+  // The update pass: geometry, scroll bars, tools; marks the back buffer
+  // stale and invalidates the whole control.
   void Update() override;
+  // Update without the invalidation.
   void UpdateNoPaint();
+  // Re-renders the buffer inside rclip at the next paint (now with UpdateNow).
   void UpdateRect(const TRect& rclip, bool UpdateNow = false);
   bool IsUpdating() const { return fIsUpdating; }
+  // The paint pass for the rectangle rc (end-exclusive client coordinates):
+  // re-renders the back buffer there when it is stale, lets the tools draw,
+  // and copies it to the window surface.
+  void PaintRect(const TRect& rc);
+  // Renders the layers (and the background) into ABitmap, a client-sized
+  // vx24RGB bitmap; UpdRect (inclusive corners, nullptr: all) limits the
+  // pixels written.
+  virtual void PaintToEx(TVXBitmap* ABitmap, const TRect* UpdRect, bool drawBackground, bool drawGadgets);
+  // Copies the drawn image area of the back buffer (OffsetX, OffsetY, its
+  // drawn size) to (0, 0) of the canvas, or into Dest, allocated to that size.
+  // Neither re-renders the buffer.
+  void DrawTo(TVXGDICanvas& Canvas);
+  void DrawTo(TVXBitmap* Dest);
+  // The view's background on any canvas, over (0, 0, iWidth, iHeight); -1
+  // stands for the control's width or height.
+  void DrawBackgroundToCanvas(TVXGDICanvas& ACanvas, int iWidth = -1, int iHeight = -1);
+  // Draws the outline Shape (or CursorBitmap, scaled to SizeX x SizeY) around
+  // CenterPt with the inverting pen, and the cross hair; returns the client
+  // rectangle covered, (0, 0, 0, 0) when nothing was drawn.
+  TRect PaintZoneCursor(TVXGDICanvas& Canvas, TVXCursorShape Shape, const TPoint& CenterPt, int SizeX, int SizeY,
+                        bool DrawCrossHair, const TVXBitmap* CursorBitmap);
+  // The timer of the selection painter (and of the delayed full-quality
+  // render): > 0 a fixed interval in ms; < 0 adapts to the drawing time.
+  int DelayTimer() const { return fDelayTimer; }
+  void SetDelayTimer(int v);
+  bool DrawSelTimerEnabled() const { return fDrawSelTimerEnabled; }
+  bool VisibleSelection() const { return fVisibleSelection; }
+  void SetVisibleSelection(bool v);
+  // The blurred copy of the image behind vxbsBlurredImage.
+  const TVXBitmap* LiveBackground() const { return fLiveBackground.get(); }
 
   // ---- events ----
   TVXNotifyEvent OnImageChange;
@@ -144,11 +190,16 @@ class TVexiloView : public TVXView {
   TVXSetCursorEvent OnSetCursor;
   TVXStylonote OnPointer;
   TVXPointerExEvent OnPointerEx;
-  TVXNotifyEvent OnPaint;
-  TVXNotifyEvent OnDrawBackBuffer;
+  TVXNotifyEvent OnPaint;           // after each paint
+  TVXNotifyEvent OnDrawBackBuffer;  // after the buffer was re-rendered
+  // May draw the background instead of the view (Handled = true).
+  TVXOnDrawBackground OnDrawBackground;
+  // Draws on the window after the overlays.
+  TVXOnDrawCanvas OnDrawCanvas;
 
  protected:
   void Paint() override;
+  void WMTimer(int Id) override;
   void WMSize() override;
   void DoEnter() override;
   void DoExit() override;
@@ -209,8 +260,21 @@ class TVexiloView : public TVXView {
 
  private:
   void ResetZoneCursorToProperties();
-  // The interim renderer: the image 1 : 1 at the centre on the background.
-  void PaintInterim(const TRect& r);
+
+  // ---- rendering (vexilo_view_render.cpp) ----
+  // Background into the buffer: ImageAreaOnly / Inner restrict it to the
+  // image area; Color clNone is the view's own background.
+  void RenderBackground(TVXBitmap& ABitmap, const TRect* UpdRect, bool ImageAreaOnly, bool Inner, TColor Color,
+                        bool ShowsThrough);
+  void FillBackgroundOn(TVXGDICanvas& Canvas, const TRect& Target, TColor Color);
+  void UpdateLiveBackground();
+  // The selection painter; it also runs the stability countdown.
+  void PaintSelection(bool TimerTick);
+  void SetDrawSelTimerEnabled(bool v);
+  std::unique_ptr<TVXBitmap> fLiveBackground;
+  bool fDrawSelTimerEnabled = false;
+  int fDelayTimer = -20;
+  bool fVisibleSelection = true;
 
   // ---- geometry: view/vexilo_view_geometry.cpp ----
   // Zoom, automatic fit, placement of the image in the client area, the

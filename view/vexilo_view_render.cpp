@@ -1,15 +1,28 @@
 // TVexiloView: the update pass and the paint pass.
+//
+// The image never goes straight to the window. Update recomputes the geometry
+// and marks the back buffer stale; a paint re-renders the buffer (only when
+// stale, and only inside the paint rectangle), copies the damaged rectangle to
+// the window surface, then draws the overlays (tools, the zone cursor,
+// OnDrawCanvas) on the window itself. A moving brush outline therefore costs
+// two small copies, not a render.
+//
+// The back buffer is a memory vx24RGB TVXBitmap: the GDI-style canvas draws
+// into its rows through VXGDITargetOf, which is all a device context gave.
 #include <algorithm>
+#include <exception>
 
+#include "base/vx_math.h"
 #include "image/vx_bitmap.h"
 #include "platform/gdi/vx_gdi_canvas.h"
 #include "view/vexilo_view.h"
 #include "view/vx_gdi_target.h"
+#include "view/vx_view_background.h"
 
 namespace vexilo {
 
 namespace {
-// Runs the exit of the update pass however the pass ends.
+// Runs the exit of a pass however the pass ends.
 template <typename F>
 class TScopeExit {
  public:
@@ -21,13 +34,29 @@ class TScopeExit {
  private:
   F fF;
 };
+
+// The bitmap keeps an alpha channel of another size than its own.
+bool AlphaSizeMismatch(const TVXBitmap& b) {
+  const TVXBitmap* a = b.AlphaChannelOpt();
+  return a != nullptr && (a->Width() != b.Width() || a->Height() != b.Height());
+}
+
+// The image may show what lies behind it.
+bool ShowsThrough(const TVXBitmap& b) {
+  if (b.PixelFormat() == vx32RGB && b.AlphaLocation() == iaRGBA) return true;
+  const TVXBitmap* a = b.AlphaChannelOpt();
+  return a != nullptr && !a->Full();
+}
 }  // namespace
+
+// ---- the update pass ----
 
 void TVexiloView::Update() {
   if (fLockUpdate > 0) return;
   // Nothing while loading, reading, writing or being destroyed.
   TComponentState busy = fComponentState - TComponentState{csDesigning, csFreeNotification};
   if (!busy.Empty()) return;
+  // (Images load synchronously: there is no pending load to wait for.)
 
   fIsUpdating = true;
   TScopeExit done([this] {
@@ -36,9 +65,9 @@ void TVexiloView::Update() {
     fIsUpdating = false;
   });
 
-  // Hook: update the bitmap's live effects chain; rebuild the live background
-  // for vxbsBlurredImage.
-  // Hook: per-layer updates and the pending layer change (ImageChange(3)).
+  // (No live effects chain on the bitmap.)
+  if (fNeedUpdateLiveBackground && fBackgroundStyle == vxbsBlurredImage) UpdateLiveBackground();
+  // (Layer 0 is the image itself: it has no cached mask or state to update.)
 
   UpdateLayersRect();
   UpdateAutoFit();
@@ -47,24 +76,21 @@ void TVexiloView::Update() {
   if (fVXBitmap->Width() > 0 && (fVXBitmap->Width() != fBitmapWidth || fVXBitmap->Height() != fBitmapHeight)) {
     fBitmapWidth = fVXBitmap->Width();
     fBitmapHeight = fVXBitmap->Height();
-    // Hook: resize the selection mask.
+    // (No selection mask to resize.)
     TVXBitmap* alpha = fVXBitmap->AlphaChannelOpt();
     if (alpha != nullptr && (alpha->Width() != fBitmapWidth || alpha->Height() != fBitmapHeight)) {
       alpha->Allocate(fBitmapWidth, fBitmapHeight, vx8g);
       alpha->Fill(255.0);
+      alpha->SetFull(true);
     }
   }
 
   if (!HandleAllocated()) return;
 
-  if (HasParentWindow()) {
-    // Clamp the view, update the scroll bars, and run once more when a bar
-    // changed the client size.
-    UpdateViewAndScrollBars();
-  }
+  // Clamp the view, update the scroll bars, and run once more when a bar
+  // changed the client size.
+  if (HasParentWindow()) UpdateViewAndScrollBars();
   UpdatePlacement();
-  UpdateRenderRects();  // the transforms answer for the new geometry before any paint
-  // Hook: rulers.
   NotifyControlUpdated();
 
   fUpdateBackBuffer = true;
@@ -73,9 +99,8 @@ void TVexiloView::Update() {
 }
 
 void TVexiloView::UpdateNoPaint() {
-  bool saved = fBlockPaint;
   fBlockPaint = true;
-  TScopeExit restore([this, saved] { fBlockPaint = saved; });
+  TScopeExit restore([this] { fBlockPaint = false; });
   Update();
 }
 
@@ -84,6 +109,8 @@ void TVexiloView::UpdateRect(const TRect& rclip, bool UpdateNow) {
   InvalidateRect(rclip);
   if (UpdateNow) UpdateWindow();
 }
+
+// ---- the paint pass ----
 
 void TVexiloView::Paint() {
   if (!HandleAllocated()) return;
@@ -101,11 +128,27 @@ void TVexiloView::Paint() {
       r.Top = std::max(r.Top, RulerAreaTop());
       r.Right = std::min(r.Right, cw - RulerAreaRight());
       r.Bottom = std::min(r.Bottom, ch - RulerAreaBottom());
-      PaintInterim(r);
-      // Hook (rendering): display grid, zone cursor around the mouse, OnDrawCanvas.
+      PaintRect(r);
+      // (No display grid.)
+      TVXGDICanvas* wc = Canvas();
+      if (fCurrZoneCursor != vxcsDefault && wc != nullptr) {
+        const TPoint s = Host()->GetCursorPos(), o = Host()->ClientOrigin();
+        const TPoint p{s.X - o.X, s.Y - o.Y};
+        const TVXBitmap* bmp = fCurrZoneCursorBitmap.get();
+        if (fCurrZoneCursor == vxcsCustom)
+          fLastZoneCursorRect = PaintZoneCursor(*wc, vxcsCircle, p, fCurrZoneCursorSize.X, fCurrZoneCursorSize.Y,
+                                                false, bmp);
+        else  // bitmap pixels become screen pixels
+          fLastZoneCursorRect = PaintZoneCursor(*wc, fCurrZoneCursor, p, TruncI(fCurrZoneCursorSize.X * Extended(fZoomD100X)),
+                                                TruncI(fCurrZoneCursorSize.Y * Extended(fZoomD100Y)), true, bmp);
+      }
+      if (OnDrawCanvas && wc != nullptr) {
+        TRect all{0, 0, cw, ch};
+        OnDrawCanvas(this, wc, all);
+      }
     }
     fFullUpdateRequest = false;
-    // Hook (rendering): the selection painter.
+    PaintSelection(false);
     if (OnPaint) OnPaint(this);
   } catch (...) {
   }
@@ -116,44 +159,266 @@ void TVexiloView::Paint() {
   }
 }
 
-// INTERIM renderer, until the rendering pass with resampling and compositing
-// takes its place: the back buffer gets the Background colour and the image
-// copied (nearest pixel when zoomed) into the rectangles of the geometry, and
-// the damaged part of the buffer is copied to the window. The image's alpha is
-// not honoured yet, and only vx24RGB and vx8g images are drawn.
-void TVexiloView::PaintInterim(const TRect& r) {
+void TVexiloView::PaintRect(const TRect& rc) {
+  if (!HasParentWindow() && !fDisplayOptions.Contains(vxdoPaintWhenOffScreen)) return;
+  if (ToolsNeedBackBufferUpdate()) fUpdateBackBuffer = true;
   const int cw = ClientWidth(), ch = ClientHeight();
-  if (Host()->WindowSurface().IsEmpty() || cw <= 0 || ch <= 0 || r.IsEmpty()) return;
-
+  if (cw <= 0 || ch <= 0) return;
+  // The render rectangle, inclusive corners as the renderer takes them.
+  TRect upd{rc.Left, rc.Top, rc.Right - 1, rc.Bottom - 1};
   if (fBackBuffer->Width() != cw || fBackBuffer->Height() != ch || fBackBuffer->PixelFormat() != vx24RGB) {
     if (!fBackBuffer->Allocate(cw, ch, vx24RGB)) return;
     fUpdateBackBuffer = true;
+    // A new buffer holds nothing yet: render all of it, so a later partial
+    // paint never copies pixels that were not drawn.
+    upd = TRect{0, 0, cw - 1, ch - 1};
   }
-  const TVXGDITarget buffer = VXGDITargetOf(*fBackBuffer);
+  ToolsBeforePaintBackBuffer(*fBackBuffer);
   if (fUpdateBackBuffer) {
-    UpdateLayersRect();
-    UpdateRenderRects();
-    TVXGDICanvas bc(buffer);
-    bc.SetClipRect(r);
-    bc.Brush.Color = fBackgroundOuter != clNone ? fBackgroundOuter : fBackground;
-    bc.Brush.Style = bsSolid;
-    bc.FillRect(TRect{0, 0, cw, ch});
-    const TVXLayer* layer0 = fLayers.front().get();
-    const bool tooSmall = fVXBitmap->Width() < fMinBitmapSize && fVXBitmap->Height() < fMinBitmapSize;
-    const TVXGDITarget image = VXGDITargetOf(*fVXBitmap);
-    if (layer0->Visible && !tooSmall && image.Valid() && fRW > 0 && fRH > 0 && fScW > 0 && fScH > 0) {
-      if (fBackgroundOuter != clNone) {  // the normal background behind the image
-        bc.Brush.Color = fBackground;
-        bc.FillRect(TRect{fOffX, fOffY, fOffX + fRW, fOffY + fRH});
-      }
-      bc.StretchFrom(TRect{fOffX, fOffY, fOffX + fRW, fOffY + fRH}, image,
-                     TRect{fScX, fScY, fScX + fScW, fScY + fScH});
-    }
+    PaintToEx(fBackBuffer.get(), &upd, true, true);
     if (OnDrawBackBuffer) OnDrawBackBuffer(this);
+    // (No layers are drag-selected.)
     fUpdateBackBuffer = false;
   }
-  const int w = std::min(r.Width(), cw), h = std::min(r.Height(), ch);
-  if (TVXGDICanvas* wc = Canvas()) wc->CopyFrom(r.Left, r.Top, w, h, buffer, r.Left, r.Top);
+  ToolsPaintBackBuffer(*fBackBuffer);
+  const int w = std::min(rc.Right - rc.Left, cw), h = std::min(rc.Bottom - rc.Top, ch);
+  TRect r = rc;
+  if (!ToolsPaintRectExclusive(r)) {
+    // The surface is 24-bit: a plain copy (no colour reduction to dither).
+    if (TVXGDICanvas* wc = Canvas()) wc->CopyFrom(rc.Left, rc.Top, w, h, VXGDITargetOf(*fBackBuffer), rc.Left, rc.Top);
+  }
+  // (No polygon selection being drawn.)
+  r = rc;
+  ToolsPaintRect(r);
+}
+
+void TVexiloView::PaintToEx(TVXBitmap* ABitmap, const TRect* UpdRect, bool drawBackground, bool drawGadgets) {
+  if (ABitmap == nullptr || ABitmap->IsEmpty()) return;
+  UpdateLayersRect();
+  UpdateRenderRects();
+  if (fLayers.empty()) return;
+  // A separate alpha channel of the wrong size is repaired by the next Update.
+  if (AlphaSizeMismatch(*fVXBitmap)) return;
+
+  bool first = true;
+  for (int i = 0; i < LayersCount(); ++i) {
+    TVXLayer* layer = Layers(i);
+    if (!layer->Visible || layer->Kind() != ielkImage) continue;
+    TVXBitmap* bmp = static_cast<TVXImageLayer*>(layer)->Bitmap();
+    if (bmp == nullptr || (bmp->Width() < fMinBitmapSize && bmp->Height() < fMinBitmapSize)) continue;
+    if (AlphaSizeMismatch(*bmp)) continue;
+    const bool showsThrough = ShowsThrough(*bmp);
+    if (first && drawBackground) RenderBackground(*ABitmap, UpdRect, false, false, fBackgroundOuter, showsThrough);
+
+    // Nearest pixel while the view moves and at 1 : 1; the zoom filter once
+    // it is stable. (Layer 0 is always shown at its own pixel size.)
+    TResampleFilter filter = fActiveZoomFilter;
+    if (fViewStable >= 1 || (fZoomX == 100 && fZoomY == 100)) filter = rfNone;
+
+    if (i == 0 && fBackgroundOuter != clNone && showsThrough)
+      RenderBackground(*ABitmap, UpdRect, true, true, clNone, showsThrough);
+
+    if (!ToolsPaintLayerExclusive(*ABitmap, i) && fRW > 0 && fRH > 0 && fScW > 0 && fScH > 0) {
+      TVXLookupTable xl, yl;
+      if (fXScr2Bmp != nullptr && fXScr2BmpSize >= fRW) xl.Table = std::span<const int32_t>(fXScr2Bmp, size_t(fXScr2BmpSize));
+      if (fYScr2Bmp != nullptr && fYScr2BmpSize >= fRH) yl.Table = std::span<const int32_t>(fYScr2Bmp, size_t(fYScr2BmpSize));
+      // A solid background lets the renderer repeat rows of one source row.
+      const bool solid = first && fBackgroundStyle == vxbsSolid && !fWallpaper;
+      bmp->RenderToTVXBitmap(ABitmap, xl, yl, UpdRect, fOffX, fOffY, fRW, fRH, fScX, fScY, fScW, fScH,
+                             fEnableAlphaChannel, solid, 255, filter, false, vxlNormal, 1.0);
+    }
+    // (No per-layer hook, layer shading or group badge.)
+    first = false;
+  }
+  // (No soft crop.)
+  if (first && drawBackground) RenderBackground(*ABitmap, UpdRect, false, false, fBackgroundOuter, false);
+  // (Gadgets: no layer boxes, selection or display grid are drawn.)
+  (void)drawGadgets;
+}
+
+void TVexiloView::RenderBackground(TVXBitmap& ABitmap, const TRect* UpdRect, bool ImageAreaOnly, bool Inner,
+                                   TColor Color, bool ShowsThrough) {
+  if (ToolsPaintBackgroundExclusive(ABitmap)) return;
+  const int bw = ABitmap.Width(), bh = ABitmap.Height();
+  if (!ImageAreaOnly) {
+    // The image covers the whole buffer and hides what is behind it.
+    const TVXLayer* l0 = fLayers.front().get();
+    const bool covers = l0->PosX == 0 && l0->PosY == 0 && fOffX < 1 && fOffY < 1 && fRW >= bw && fRH >= bh &&
+                        !(ShowsThrough && fEnableAlphaChannel) && fVXBitmap->Width() == fLayersRect.width &&
+                        fVXBitmap->Height() == fLayersRect.height && l0->Visible &&
+                        !(fVXBitmap->Width() < fMinBitmapSize && fVXBitmap->Height() < fMinBitmapSize);
+    if (covers) return;
+  }
+  TVXGDICanvas canvas(VXGDITargetOf(ABitmap));
+  if (!canvas.Target().Valid()) return;
+  if (UpdRect != nullptr) canvas.IntersectClipRect(TRect{UpdRect->Left, UpdRect->Top, UpdRect->Right + 1, UpdRect->Bottom + 1});
+  bool handled = false;
+  if (OnDrawBackground) {
+    TRect all{0, 0, bw, bh};
+    OnDrawBackground(this, &canvas, all, handled);
+  }
+  if (!handled) {
+    if (fNeedUpdateLiveBackground && fBackgroundStyle == vxbsBlurredImage) UpdateLiveBackground();
+    const TRect target = Inner ? TRect{fOffX, fOffY, fOffX + fRW, fOffY + fRH} : TRect{0, 0, bw, bh};
+    FillBackgroundOn(canvas, target, Color);
+  }
+}
+
+void TVexiloView::FillBackgroundOn(TVXGDICanvas& Canvas, const TRect& Target, TColor Color) {
+  TVXBackgroundDrawing d;
+  d.Color = Color == clNone ? fBackground : Color;
+  d.Style = Color == clNone ? fBackgroundStyle : vxbsSolid;
+  d.Color2 = fBackgroundColor2;
+  d.GradientEndColor = fGradientEndColor;
+  d.GradientDir = fGradientDir;
+  d.ChessboardSize = fChessboardSize;
+  if (fRW > 0 && fRH > 0) d.ImageRect = TRect{fOffX, fOffY, fOffX + fRW, fOffY + fRH};
+  d.EdgeX = SystemMetric(SM_CXEDGE);
+  d.EdgeY = SystemMetric(SM_CYEDGE);
+  d.LiveBackground = fLiveBackground.get();
+  d.Wallpaper = fWallpaper.get();
+  d.WallpaperStyle = fWallpaperStyle;
+  FillViewBackground(Canvas, Target, d);
+}
+
+void TVexiloView::UpdateLiveBackground() {
+  fNeedUpdateLiveBackground = false;
+  if (!fLiveBackground) fLiveBackground = std::make_unique<TVXBitmap>();
+  TVXBitmap* image = fLayers.empty() ? nullptr : static_cast<TVXImageLayer*>(fLayers.front().get())->Bitmap();
+  BuildBlurredBackground(*fLiveBackground, image, ClientWidth(), ClientHeight(), fBackground);
+}
+
+void TVexiloView::DrawBackgroundToCanvas(TVXGDICanvas& ACanvas, int iWidth, int iHeight) {
+  if (iWidth == -1) iWidth = Width();
+  if (iHeight == -1) iHeight = Height();
+  if (fNeedUpdateLiveBackground && fBackgroundStyle == vxbsBlurredImage) UpdateLiveBackground();
+  FillBackgroundOn(ACanvas, TRect{0, 0, iWidth, iHeight}, clNone);
+}
+
+void TVexiloView::DrawTo(TVXGDICanvas& Canvas) {
+  if (fRW <= 0 || fRH <= 0) return;
+  Canvas.CopyFrom(0, 0, fRW, fRH, VXGDITargetOf(*fBackBuffer), fOffX, fOffY);
+}
+
+void TVexiloView::DrawTo(TVXBitmap* Dest) {
+  if (Dest == nullptr || fRW <= 0 || fRH <= 0) return;
+  if (!Dest->Allocate(fRW, fRH, vx24RGB)) return;
+  TVXGDICanvas c(VXGDITargetOf(*Dest));
+  DrawTo(c);
+}
+
+// ---- the zone cursor ----
+
+TRect TVexiloView::PaintZoneCursor(TVXGDICanvas& Canvas, TVXCursorShape Shape, const TPoint& CenterPt, int SizeX,
+                                   int SizeY, bool DrawCrossHair, const TVXBitmap* CursorBitmap) {
+  const int x = CenterPt.X, y = CenterPt.Y;
+  const int cw = ClientWidth(), ch = ClientHeight();
+  if (Shape == vxcsDefault || x < 0 || y < 0 || x >= cw || y >= ch) return TRect{};
+  const int hx = SizeX / 2, hy = SizeY / 2;
+  TRect result{x - hx + 1, y - hy + 1, x + hx, y + hy};
+
+  // With a black pen R2_MERGEPENNOT inverts what lies below: visible on any image.
+  const TVXGDIPen savedPen = Canvas.Pen;
+  const TVXGDIBrush savedBrush = Canvas.Brush;
+  const TRect savedClip = Canvas.ClipRect();
+  TScopeExit restore([&] {
+    Canvas.SetClipRect(savedClip);
+    Canvas.Pen = savedPen;
+    Canvas.Brush = savedBrush;
+  });
+  Canvas.Pen.Mode = R2_MERGEPENNOT;
+  Canvas.Pen.Color = clBlack;
+  Canvas.Pen.Style = psSolid;
+  Canvas.Pen.Width = 1;
+  Canvas.Brush.Style = bsClear;
+  Canvas.IntersectClipRect(TRect{RulerAreaLeft(), RulerAreaTop(), cw - RulerAreaRight(), ch - RulerAreaBottom()});
+
+  const bool withBitmap = CursorBitmap != nullptr && !CursorBitmap->IsEmpty();
+  if (withBitmap) {
+    if (SizeX > 0 && SizeY > 0)
+      const_cast<TVXBitmap*>(CursorBitmap)->RenderToCanvasWithAlpha(&Canvas, x - hx + 1, y - hy + 1, SizeX, SizeY, 0, 0,
+                                                                   CursorBitmap->Width(), CursorBitmap->Height());
+  } else if (SizeX > 5 && SizeY > 5) {
+    switch (Shape) {
+      case vxcsCircle:
+        Canvas.Ellipse(result);
+        break;
+      case vxcsRectangle:
+        Canvas.Rectangle(result);
+        break;
+      case vxcsRoundRect: {
+        const int c = std::min(result.Width(), result.Height()) / 3;
+        Canvas.RoundRect(result.Left, result.Top, result.Right, result.Bottom, c, c);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (DrawCrossHair) {
+    int o = 13;
+    if (std::min(SizeX, SizeY) >= 24) o = std::min(hx, hy) - 4;
+    o = std::min(o, 13);
+    Canvas.MoveTo(x - o, y);
+    Canvas.LineTo(x + o + 1, y);
+    Canvas.MoveTo(x, y - o);
+    Canvas.LineTo(x, y + o + 1);
+    result = UnionRect(result, TRect{x - o, y - o, x + o + 1, y + o + 1});
+  }
+  int grow = 0;
+  if (fMsInteractGeneral.Contains(miCloneTool))
+    grow = 12;
+  else if (withBitmap)
+    grow = 5;
+  result = TRect{result.Left - grow, result.Top - grow, result.Right + grow, result.Bottom + grow};
+  return result;
+}
+
+// ---- the selection painter and its timer ----
+
+void TVexiloView::SetDelayTimer(int v) {
+  if (fDelayTimer == v) return;
+  fDelayTimer = v;
+  if (fDrawSelTimerEnabled && HandleAllocated())
+    Host()->SetTimer(VXDrawSelTimerId, fDelayTimer > 0 ? fDelayTimer : VXDrawSelTimerInterval);
+}
+
+void TVexiloView::SetDrawSelTimerEnabled(bool v) {
+  // A running timer is left alone: restarting it on every paint would
+  // postpone its ticks for as long as paints come.
+  if (fDrawSelTimerEnabled == v || !HandleAllocated()) return;
+  fDrawSelTimerEnabled = v;
+  if (v)
+    Host()->SetTimer(VXDrawSelTimerId, fDelayTimer > 0 ? fDelayTimer : VXDrawSelTimerInterval);
+  else
+    Host()->KillTimer(VXDrawSelTimerId);
+}
+
+void TVexiloView::SetVisibleSelection(bool v) {
+  if (fVisibleSelection == v) return;
+  fVisibleSelection = v;
+  Invalidate();
+}
+
+void TVexiloView::PaintSelection(bool TimerTick) {
+  (void)TimerTick;  // (no selection outline to animate)
+  if (!HasParentWindow() || !Visible() || !fVisibleSelection) return;
+  if (Owner() != nullptr || HasParentWindow()) SetDrawSelTimerEnabled(fViewStable > 0 || fSelStable > 0);
+  // The view has not moved for a while: render once more with the zoom filter.
+  if (fViewStable > 0) {
+    --fViewStable;
+    if (fViewStable == 0) Update();
+  }
+  if (fSelStable > 0) --fSelStable;
+}
+
+void TVexiloView::WMTimer(int Id) {
+  if (Id != VXDrawSelTimerId) return;
+  // A tick is a paint-time event: a failure skips it.
+  try {
+    PaintSelection(true);
+  } catch (...) {
+  }
 }
 
 }  // namespace vexilo

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/vx_settings.h"
+#include "image/vx_bitmap.h"
 
 namespace vexilo {
 
@@ -116,6 +117,24 @@ void TVXView::SetGradientDir(TVXGradientDirection v) {
 void TVXView::SetChessboardSize(int v) {
   if (v < 1 || fChessboardSize == v) return;
   fChessboardSize = v;
+  fUpdateReason = vxurComponentStuffChanged;
+  Update();
+}
+
+void TVXView::SetWallpaper(const TVXBitmap* v) {
+  if (v == nullptr || v->IsEmpty()) {
+    if (!fWallpaper) return;
+    fWallpaper.reset();
+  } else {
+    fWallpaper = std::make_unique<TVXBitmap>(v);
+  }
+  fUpdateReason = vxurComponentStuffChanged;
+  Update();
+}
+
+void TVXView::SetWallpaperStyle(TVXWallpaperStyle v) {
+  if (fWallpaperStyle == v) return;
+  fWallpaperStyle = v;
   fUpdateReason = vxurComponentStuffChanged;
   Update();
 }

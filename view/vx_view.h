@@ -86,6 +86,11 @@ class TVXView : public TVXCustomControl {
   void SetGradientDir(TVXGradientDirection v);
   int ChessboardSize() const { return fChessboardSize; }
   void SetChessboardSize(int v);
+  // Drawn over the background (nullptr: none). SetWallpaper copies the image.
+  const TVXBitmap* Wallpaper() const { return fWallpaper.get(); }
+  void SetWallpaper(const TVXBitmap* v);
+  TVXWallpaperStyle WallpaperStyle() const { return fWallpaperStyle; }
+  void SetWallpaperStyle(TVXWallpaperStyle v);
 
   // Border. bsSingle gives a sunken client edge with Ctl3D, a thin border
   // without; bsNone no border.
@@ -141,6 +146,8 @@ class TVXView : public TVXCustomControl {
   TColor fGradientEndColor = clBtnShadow;
   TVXGradientDirection fGradientDir = gpgVertical;
   int fChessboardSize = 16;
+  std::unique_ptr<TVXBitmap> fWallpaper;
+  TVXWallpaperStyle fWallpaperStyle = vxwoNormal;
   TBorderStyle fBorderStyle = bsSingle;
   bool fCtl3D = false;
 
