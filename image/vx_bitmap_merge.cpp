@@ -118,6 +118,7 @@ void TVXBitmap::MergeWithAlpha(TVXBitmap* Bitmap, int DstX, int DstY, int DstWid
   if (DstWidth == -1) DstWidth = Bitmap->Width();
   if (DstHeight == -1) DstHeight = Bitmap->Height();
   if (DstWidth <= 0 || DstHeight <= 0) return;
+  if (!(Opacity >= 0)) Opacity = 0;  // NaN merges nothing rather than garbage
 
   std::unique_ptr<TVXBitmap> resampled;
   TVXBitmap* src = Bitmap;
@@ -133,12 +134,11 @@ void TVXBitmap::MergeWithAlpha(TVXBitmap* Bitmap, int DstX, int DstY, int DstWid
 
   // The merged area, kept inside both bitmaps (the source too: a source
   // rectangle that leaves the source is clipped rather than read past).
-  int x1 = DstX, y1 = DstY;
-  int x2 = std::min(Width(), DstX + DstWidth) - 1, y2 = std::min(Height(), DstY + DstHeight) - 1;
-  x1 = std::max({x1, 0, DstX - SrcX});
-  y1 = std::max({y1, 0, DstY - SrcY});
-  x2 = std::min(x2, DstX - SrcX + src->Width() - 1);
-  y2 = std::min(y2, DstY - SrcY + src->Height() - 1);
+  const int64_t X = DstX, Y = DstY;
+  const int x1 = int(std::max<int64_t>({X, 0, X - SrcX}));
+  const int y1 = int(std::max<int64_t>({Y, 0, Y - SrcY}));
+  const int x2 = int(std::min<int64_t>({int64_t(Width()), X + DstWidth, X - SrcX + src->Width()}) - 1);
+  const int y2 = int(std::min<int64_t>({int64_t(Height()), Y + DstHeight, Y - SrcY + src->Height()}) - 1);
 
   const bool dstRGBA = PixelFormat() == vx32RGB && AlphaLocation() == iaRGBA;
   TVXBitmap* dstAlpha = dstRGBA ? nullptr : AlphaChannel();  // a merge leaves alpha behind
@@ -284,8 +284,10 @@ void TVXBitmap::MergeRectTo(TVXBitmap* Dest, int SrcX, int SrcY, int DstX, int D
   const int h = std::min({RectHeight, Height() - SrcY, Dest->Height() - DstY});
   if (w < 1 || h < 1) return;
 
+  if (!(MergePercent == MergePercent)) MergePercent = 0;
   int P[256];
-  for (int s = 0; s < 256; ++s) P[s] = int(Round(Extended(MergePercent) * s));
+  for (int s = 0; s < 256; ++s)
+    P[s] = int(Clamp<int64_t>(Round(Extended(Clamp(MergePercent, -1e6, 1e6)) * s), -255, 510));
 
   const Extended cx = (w - 1) / 2.0L, cy = (h - 1) / 2.0L;
   bool allOpaque = true;

@@ -68,6 +68,7 @@ void TVXBitmap::RenderToTVXBitmap(TVXBitmap* Dest, TVXLookupTable& XLUT, TVXLook
   if (dxDst <= 0 || dyDst <= 0 || dxSrc <= 0 || dySrc <= 0 || !Dest) return;
   if (Dest->PixelFormat() != vx24RGB) throw EVXException("Dest bitmap must be vx24RGB");
   if (IsEmpty() || Dest->IsEmpty()) return;
+  if (!(Opacity >= 0)) Opacity = 0;  // NaN draws nothing rather than garbage
   if (Dest == this) {
     // Reading and writing one bitmap would read pixels already written.
     TVXBitmap copy(this);
@@ -83,43 +84,31 @@ void TVXBitmap::RenderToTVXBitmap(TVXBitmap* Dest, TVXLookupTable& XLUT, TVXLook
 
   // Clip the destination to Dest and shrink the source alike (round at the
   // start, trunc at the end), then the source to this bitmap and the
-  // destination alike.
-  if (xDst < 0) {
-    const int c = -xDst, cs = RoundI(c * fx);
-    xSrc += cs, dxSrc -= cs, dxDst -= c, xDst = 0;
-  }
-  if (yDst < 0) {
-    const int c = -yDst, cs = RoundI(c * fy);
-    ySrc += cs, dySrc -= cs, dyDst -= c, yDst = 0;
-  }
-  if (xDst + dxDst > dw) {
-    const int c = xDst + dxDst - dw;
-    dxSrc -= TruncI(c * fx), dxDst -= c;
-  }
-  if (yDst + dyDst > dh) {
-    const int c = yDst + dyDst - dh;
-    dySrc -= TruncI(c * fy), dyDst -= c;
-  }
-  if (xSrc < 0) {
-    const int c = -xSrc, cd = RoundI(c / fx);
-    xDst += cd, dxDst -= cd, dxSrc -= c, xSrc = 0;
-  }
-  if (ySrc < 0) {
-    const int c = -ySrc, cd = RoundI(c / fy);
-    yDst += cd, dyDst -= cd, dySrc -= c, ySrc = 0;
-  }
-  if (xSrc + dxSrc > sw) {
-    const int c = xSrc + dxSrc - sw;
-    dxDst -= TruncI(c / fx), dxSrc -= c;
-  }
-  if (ySrc + dySrc > sh) {
-    const int c = ySrc + dySrc - sh;
-    dyDst -= TruncI(c / fy), dySrc -= c;
-  }
-  xDst = Clamp(xDst, 0, dw), yDst = Clamp(yDst, 0, dh);
-  dxDst = Clamp(dxDst, 0, dw - xDst), dyDst = Clamp(dyDst, 0, dh - yDst);
-  xSrc = Clamp(xSrc, 0, sw - 1), ySrc = Clamp(ySrc, 0, sh - 1);
-  dxSrc = Clamp(dxSrc, 0, sw - xSrc), dySrc = Clamp(dySrc, 0, sh - ySrc);
+  // destination alike; in 64 bits, so that huge rectangles cannot overflow.
+  auto clipAxis = [](int& d0, int& dn, int& s0, int& sn, int dlim, int slim, Extended f) {
+    int64_t D0 = d0, DN = dn, S0 = s0, SN = sn;
+    if (D0 < 0) {
+      const int64_t c = -D0, cs = Round(c * f);
+      S0 += cs, SN -= cs, DN -= c, D0 = 0;
+    }
+    if (D0 + DN > dlim) {
+      const int64_t c = D0 + DN - dlim;
+      SN -= Trunc(c * f), DN -= c;
+    }
+    if (S0 < 0) {
+      const int64_t c = -S0, cd = Round(c / f);
+      D0 += cd, DN -= cd, SN -= c, S0 = 0;
+    }
+    if (S0 + SN > slim) {
+      const int64_t c = S0 + SN - slim;
+      DN -= Trunc(c / f), SN -= c;
+    }
+    D0 = Clamp<int64_t>(D0, 0, dlim), DN = Clamp<int64_t>(DN, 0, dlim - D0);
+    S0 = Clamp<int64_t>(S0, 0, slim - 1), SN = Clamp<int64_t>(SN, 0, slim - S0);
+    d0 = int(D0), dn = int(DN), s0 = int(S0), sn = int(SN);
+  };
+  clipAxis(xDst, dxDst, xSrc, dxSrc, dw, sw, fx);
+  clipAxis(yDst, dyDst, ySrc, dySrc, dh, sh, fy);
   if (dxDst <= 0 || dyDst <= 0 || dxSrc <= 0 || dySrc <= 0) return;
 
   // The area written: the clipped rectangle within UpdRect (inclusive).

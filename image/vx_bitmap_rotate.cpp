@@ -276,6 +276,7 @@ void TVXBitmap::Rotate(double Angle, bool AntiAlias, TVXAntialiasMode AntialiasM
 void TVXBitmap::RotateEx(double Angle, TVXAntialiasMode AntialiasMode, TColor BackgroundColor,
                          const TVXProgressEvent& OnProgress, void* Sender) {
   if (Angle == 0 || IsEmpty()) return;
+  if (!std::isfinite(Angle)) throw EVXException("Invalid rotation angle");
   const int W = Width(), H = Height();
   const Extended th = Extended(Angle) * kPi / 180;
   TGeometry g{std::cos(th), std::sin(th), (W - 1) / 2.0L, (H - 1) / 2.0L, 0, 0};

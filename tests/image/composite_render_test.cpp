@@ -2,6 +2,7 @@
 // Transparency, Opacity, UpdRect, clipping, scaling tables and blend modes.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "image/vx_bitmap.h"
@@ -13,9 +14,13 @@ namespace {
 
 TRGB Gray(int v) { return TRGB{uint8_t(v), uint8_t(v), uint8_t(v)}; }
 
-std::unique_ptr<TVXBitmap> Solid(int w, int h, TColor c) {
+std::unique_ptr<TVXBitmap> Solid(int w, int h, TColor c, int alpha = -1) {
   auto b = std::make_unique<TVXBitmap>(w, h, vx24RGB);
   b->Fill(double(c));
+  if (alpha >= 0) {
+    b->AlphaChannel()->Fill(double(alpha));
+    b->AlphaChannel()->SetFull(alpha == 255);
+  }
   return b;
 }
 
@@ -137,6 +142,27 @@ TEST(RenderTest, ErrorsAndEmptyRectangles) {
   auto dst = Solid(2, 2, clBlack);
   src->RenderToTVXBitmapEx(dst.get(), 0, 0, 2, 2, 0, 0, 2, -1);
   EXPECT_EQ(dst->Pixels(0, 0), Gray(0));
+}
+
+TEST(RenderTest, HugeRectanglesAndNaNOpacityAreSafe) {
+  auto src = Solid(4, 4, clWhite);
+  auto dst = Solid(4, 4, clBlack);
+  const int big = 2147483647;
+  src->RenderToTVXBitmapEx(dst.get(), 1, 1, big, big, 0, 0, big, big);
+  EXPECT_EQ(dst->Pixels(0, 0), Gray(0));
+  EXPECT_EQ(dst->Pixels(3, 3), Gray(255));
+  src->RenderToTVXBitmapEx(dst.get(), -big, -big, big, big, 0, 0, 4, 4);
+  auto d2 = Solid(4, 4, clBlack);
+  src->RenderToTVXBitmapEx(d2.get(), 0, 0, 4, 4, 0, 0, 4, 4, true, 200, rfNone, vxlNormal,
+                           std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(d2->Pixels(1, 1), Gray(0));
+  auto d3 = Solid(4, 4, clBlack, 255);
+  d3->MergeWithAlpha(src.get(), 2, 2, big, big, 255, rfNone, vxlNormal, false);
+  EXPECT_EQ(d3->Pixels(1, 1), Gray(0));
+  EXPECT_EQ(d3->Pixels(2, 2), Gray(255));
+  d3->MergeWithAlpha(src.get(), 0, 0, -1, -1, 255, rfNone, vxlNormal, false, 0, 0,
+                     std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(d3->Pixels(1, 1), Gray(0));
 }
 
 TEST(RenderTest, NearestScalingThroughTablesKeptByTheCaller) {

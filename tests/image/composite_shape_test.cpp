@@ -1,6 +1,8 @@
 // FeatherAlphaEdges, Rotate / RotateEx and RoundAlphaCorners.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "image/vx_bitmap.h"
 
 using namespace vexilo;
@@ -100,6 +102,17 @@ TEST(RotateTest, NoneBackgroundCreatesAlphaAndZeroAngleDoesNothing) {
   ASSERT_NE(b.AlphaChannelOpt(), nullptr);
   EXPECT_EQ(b.AlphaChannelOpt()->ScanLine(0)[0], 0);
   EXPECT_FALSE(b.AlphaChannelOpt()->Full());
+}
+
+TEST(RotateTest, NonFiniteAngleIsRefused) {
+  TVXBitmap b(3, 3, clWhite, 255);
+  try {
+    b.Rotate(std::numeric_limits<double>::infinity(), vxrBilinear, clBlack);
+    FAIL() << "no exception";
+  } catch (const EVXException& e) {
+    EXPECT_STREQ(e.what(), "Invalid rotation angle");
+  }
+  EXPECT_EQ(b.Width(), 3);
 }
 
 TEST(RotateTest, ProgressReportsRows) {
