@@ -5,8 +5,14 @@
 // read-only tables, so the bytes do not depend on the number of bands.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <thread>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/vx_math.h"
 #include "base/vx_settings.h"
@@ -178,6 +184,150 @@ void KernelResampleT(const TVXBitmap& Src, TVXBitmap& Dst, TResampleFilter Filte
   });
 }
 
+#if defined(__x86_64__)
+// The 8-bit passes with SSE2: two taps at a time as (p, q) word pairs times
+// (w1, w2) with one multiply-add, sums in 32-bit lanes. The division
+// truncates a float quotient, exact while |sum| < 2^24: the quotient of two
+// such integers is either exact or at least 1 / divisor away from the next
+// integer, far more than the float's rounding error. Rows whose weights
+// could exceed that range take the scalar code.
+
+constexpr int64_t kFloatExact = int64_t(1) << 24;
+
+inline int32_t PackPair(int w1, int w2) { return int32_t(uint32_t(uint16_t(w1)) | (uint32_t(uint16_t(w2)) << 16)); }
+
+inline __m128i DivTrunc(__m128i s, __m128 div) {
+  return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(s), div));
+}
+
+inline __m128i Load4(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_cvtsi32_si128(v);
+}
+
+// Horizontal pass of one 24-bit row (Src padded by at least one byte).
+void Horizontal24SSE2(const uint8_t* p, uint8_t* out, const TFlatContrib& cx, const std::vector<int>& px,
+                      const std::vector<int32_t>& pairW, const std::vector<int>& pairStart, int dw) {
+  const __m128i zero = _mm_setzero_si128();
+  for (int i = 0; i < dw; ++i, out += 3) {
+    __m128i acc = zero;
+    const int k0 = cx.Start[i], k1 = cx.Start[i + 1];
+    int pw = pairStart[i];
+    for (int k = k0; k < k1; k += 2, ++pw) {
+      const uint8_t* a = p + px[k];
+      const uint8_t* b = k + 1 < k1 ? p + px[k + 1] : a;
+      __m128i ab = _mm_unpacklo_epi8(_mm_unpacklo_epi8(Load4(a), Load4(b)), zero);
+      acc = _mm_add_epi32(acc, _mm_madd_epi16(ab, _mm_set1_epi32(pairW[pw])));
+    }
+    __m128i q = DivTrunc(acc, _mm_set1_ps(float(cx.Sum[i])));
+    q = _mm_packus_epi16(_mm_packs_epi32(q, q), zero);
+    const int32_t v = _mm_cvtsi128_si32(q);
+    out[0] = uint8_t(v);
+    out[1] = uint8_t(v >> 8);
+    out[2] = uint8_t(v >> 16);
+  }
+}
+
+// Vertical pass of one destination row over n bytes: rows[k] weighted by
+// pairW (pairs of taps). Returns the bytes done (a multiple of 16).
+size_t VerticalSSE2(const uint8_t* const* rows, const int32_t* pairW, int taps, int64_t div, uint8_t* d,
+                    size_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 fdiv = _mm_set1_ps(float(div));
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m128i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
+    for (int k = 0; k < taps; k += 2) {
+      const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i));
+      const __m128i rb = k + 1 < taps ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k + 1] + i)) : zero;
+      const __m128i w = _mm_set1_epi32(pairW[k / 2]);
+      const __m128i lo = _mm_unpacklo_epi8(ra, rb), hi = _mm_unpackhi_epi8(ra, rb);
+      a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), w));
+      a1 = _mm_add_epi32(a1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), w));
+      a2 = _mm_add_epi32(a2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), w));
+      a3 = _mm_add_epi32(a3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), w));
+    }
+    const __m128i w01 = _mm_packs_epi32(DivTrunc(a0, fdiv), DivTrunc(a1, fdiv));
+    const __m128i w23 = _mm_packs_epi32(DivTrunc(a2, fdiv), DivTrunc(a3, fdiv));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(w01, w23));
+  }
+  return i;
+}
+
+// Whether every weighted sum of an index stays within the exact float range.
+bool FloatExact(const TFlatContrib& c, int i, int64_t MaxV) {
+  int64_t a = 0;
+  for (int k = c.Start[i]; k < c.Start[i + 1]; ++k) a += std::abs(c.Weight[k]);
+  return a * MaxV < kFloatExact && c.Sum[i] > 0;
+}
+
+void Kernel8SSE2(const TVXBitmap& Src, TVXBitmap& Dst, TResampleFilter Filter, int C,
+                 TProgressReporter& Progress) {
+  const int sw = Src.Width(), sh = Src.Height(), dw = Dst.Width(), dh = Dst.Height();
+  const TFlatContrib cx = Flatten(BuildContributions(Filter, sw, dw));
+  const TFlatContrib cy = Flatten(BuildContributions(Filter, sh, dh));
+  const size_t workRow = size_t(dw) * C;
+  // Work rows with slack for 16-byte loads past the last one.
+  std::vector<uint8_t> work(workRow * size_t(sh) + 16);
+  std::vector<int> px(cx.Pixel.size());
+  for (size_t k = 0; k < px.size(); ++k) px[k] = cx.Pixel[k] * C;
+  std::vector<int32_t> pairW;
+  std::vector<int> pairStart(dw + 1);
+  bool hExact = true;
+  for (int i = 0; i < dw; ++i) {
+    pairStart[i] = int(pairW.size());
+    for (int k = cx.Start[i]; k < cx.Start[i + 1]; k += 2)
+      pairW.push_back(PackPair(cx.Weight[k], k + 1 < cx.Start[i + 1] ? cx.Weight[k + 1] : 0));
+    hExact = hExact && FloatExact(cx, i, 255);
+  }
+  pairStart[dw] = int(pairW.size());
+  const size_t srcBytes = size_t(sw) * C;
+
+  Progress.Report(0);
+  RunBands(sh, BandCount(Src, sh), [&](int first, int last, int band) {
+    std::vector<uint8_t> padded(srcBytes + 16);
+    for (int y = first; y <= last; ++y) {
+      uint8_t* out = work.data() + workRow * size_t(y);
+      const uint8_t* row = Src.ScanLine(y);
+      if (C == 3 && hExact) {
+        std::memcpy(padded.data(), row, srcBytes);
+        Horizontal24SSE2(padded.data(), out, cx, px, pairW, pairStart, dw);
+      } else {
+        for (int i = 0; i < dw; ++i) {
+          int32_t sacc[4] = {};
+          for (int k = cx.Start[i]; k < cx.Start[i + 1]; ++k)
+            for (int c = 0; c < C; ++c) sacc[c] += cx.Weight[k] * row[px[k] + c];
+          for (int c = 0; c < C; ++c)
+            out[size_t(i) * C + c] = uint8_t(Clamp<int64_t>(sacc[c] / cx.Sum[i], 0, 255));
+        }
+      }
+      if (band == 0) Progress.Report(int(int64_t(y - first + 1) * 50 / (last - first + 1)));
+    }
+  });
+
+  RunBands(dh, BandCount(Src, dh), [&](int first, int last, int band) {
+    std::vector<const uint8_t*> rows;
+    std::vector<int32_t> pw;
+    for (int m = first; m <= last; ++m) {
+      const int k0 = cy.Start[m], k1 = cy.Start[m + 1];
+      rows.clear();
+      pw.clear();
+      for (int k = k0; k < k1; ++k) rows.push_back(work.data() + workRow * size_t(cy.Pixel[k]));
+      for (int k = k0; k < k1; k += 2) pw.push_back(PackPair(cy.Weight[k], k + 1 < k1 ? cy.Weight[k + 1] : 0));
+      uint8_t* d = Dst.ScanLine(m);
+      size_t i = FloatExact(cy, m, 255) ? VerticalSSE2(rows.data(), pw.data(), k1 - k0, cy.Sum[m], d, workRow) : 0;
+      for (; i < workRow; ++i) {
+        int32_t a = 0;
+        for (int k = k0; k < k1; ++k) a += cy.Weight[k] * rows[k - k0][i];
+        d[i] = uint8_t(Clamp<int64_t>(a / cy.Sum[m], 0, 255));
+      }
+      if (band == 0) Progress.Report(50 + int(int64_t(m - first + 1) * 50 / (last - first + 1)));
+    }
+  });
+}
+#endif
+
 }  // namespace
 
 double KernelSupport(TResampleFilter Filter) {
@@ -242,13 +392,21 @@ void KernelResample(const TVXBitmap& Src, TVXBitmap& Dst, TResampleFilter Filter
                     TProgressReporter& Progress) {
   switch (Src.PixelFormat()) {
     case vx8g:
+#if defined(__x86_64__)
+      Kernel8SSE2(Src, Dst, Filter, 1, Progress);
+#else
       KernelResampleT<uint8_t, 1, 255, int32_t>(Src, Dst, Filter, Progress);
+#endif
       break;
     case vx16g:
       KernelResampleT<uint16_t, 1, 65535, int64_t>(Src, Dst, Filter, Progress);
       break;
     default:
+#if defined(__x86_64__)
+      Kernel8SSE2(Src, Dst, Filter, 3, Progress);
+#else
       KernelResampleT<uint8_t, 3, 255, int32_t>(Src, Dst, Filter, Progress);
+#endif
       break;
   }
 }

@@ -2,6 +2,7 @@
 // threads that give the same bytes as one thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -48,6 +49,45 @@ TEST(ResampleKernels, ContributionsStayInsideAndSumToOne) {
           EXPECT_GT(sum, 128) << "filter " << int(f) << " " << sz[0] << "->" << sz[1] << " i=" << i;
       }
     }
+}
+
+// The two passes as written, on the contributions: the oracle for the vector
+// code.
+std::vector<uint8_t> Reference(const TVXBitmap& src, int dw, int dh, TResampleFilter f, int C) {
+  const int sw = src.Width(), sh = src.Height();
+  const TContributionList cx = BuildContributions(f, sw, dw), cy = BuildContributions(f, sh, dh);
+  auto apply = [](const TContributionList& l, int i, auto&& value) {
+    int64_t s = 0, w = 0;
+    for (int k = l.Start[i]; k < l.Start[i + 1]; ++k) {
+      s += int64_t(l.Items[k].Weight) * value(l.Items[k].Pixel);
+      w += l.Items[k].Weight;
+    }
+    return uint8_t(std::clamp<int64_t>(s / (w == 0 ? 256 : w), 0, 255));
+  };
+  std::vector<uint8_t> work(size_t(dw) * sh * C), out(size_t(dw) * dh * C);
+  for (int y = 0; y < sh; ++y)
+    for (int x = 0; x < dw; ++x)
+      for (int c = 0; c < C; ++c)
+        work[(size_t(y) * dw + x) * C + c] = apply(cx, x, [&](int n) { return src.ScanLine(y)[n * C + c]; });
+  for (int y = 0; y < dh; ++y)
+    for (int x = 0; x < dw; ++x)
+      for (int c = 0; c < C; ++c)
+        out[(size_t(y) * dw + x) * C + c] = apply(cy, y, [&](int n) { return work[(size_t(n) * dw + x) * C + c]; });
+  return out;
+}
+
+TEST(ResampleKernels, EveryKernelMatchesTheTwoPassesAsWritten) {
+  const int sizes[][4] = {{61, 37, 23, 90}, {20, 20, 47, 13}, {100, 7, 33, 7}};
+  unsigned seed = 1;
+  for (TResampleFilter f : kKernels)
+    for (const auto& z : sizes)
+      for (TVXPixelFormat fmt : {vx24RGB, vx8g}) {
+        TVXBitmap src(z[0], z[1], fmt), dst(z[2], z[3], fmt);
+        FillRandom(src, seed++);
+        ResampleBitmapTo(&src, &dst, nullptr, {}, f);
+        ASSERT_EQ(Bytes(dst), Reference(src, z[2], z[3], f, fmt == vx8g ? 1 : 3))
+            << "filter " << int(f) << " " << z[0] << "x" << z[1] << " -> " << z[2] << "x" << z[3];
+      }
 }
 
 TEST(ResampleKernels, TriangleDoublingHalvesTheWeights) {
