@@ -91,6 +91,9 @@ void TVexiloView::Update() {
   // changed the client size.
   if (HasParentWindow()) UpdateViewAndScrollBars();
   UpdatePlacement();
+  // The transforms answer for the new geometry at once, not only after the
+  // next paint (tools convert pointer positions before it).
+  UpdateRenderRects();
   NotifyControlUpdated();
 
   fUpdateBackBuffer = true;
