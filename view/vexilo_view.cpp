@@ -130,8 +130,10 @@ void TVexiloView::SetAutoShrink(bool v) {
   fTempDisableAutoFit = false;
   // With the default options the value takes effect at the next Update.
   if (fComponentState.Contains(csDesigning) || fDisplayOptions.Contains(vxdoDisableAutoFitWhenZoom)) {
-    if (v) Update();
-    // Hook: switching off resets a zoom below 100 to 100 (ChangeZoom).
+    if (v)
+      Update();
+    else if (fZoomX < 100)
+      ChangeZoom(vxzaBoth, true, true, 100);  // switched off: back to 100
   }
 }
 
@@ -140,8 +142,10 @@ void TVexiloView::SetAutoStretch(bool v) {
   fAutoStretch = v;
   fTempDisableAutoFit = false;
   if (fComponentState.Contains(csDesigning) || fDisplayOptions.Contains(vxdoDisableAutoFitWhenZoom)) {
-    if (v) Update();
-    // Hook: switching off resets a zoom above 100 to 100 (ChangeZoom).
+    if (v)
+      Update();
+    else if (fZoomX > 100)
+      ChangeZoom(vxzaBoth, true, true, 100);  // switched off: back to 100
   }
 }
 

@@ -254,6 +254,22 @@ TEST(Geometry, ZoomChangeSuspendsAutoFit) {
   EXPECT_EQ(v.Zoom(), 62.5);
 }
 
+// With vxdoDisableAutoFitWhenZoom the switches act at once, and a zoom
+// change turns the automatic fit off for good.
+TEST(Geometry, AutoFitSwitchesWithDisableAutoFitWhenZoom) {
+  TGeometryView g(400, 300, 800, 600);
+  TVexiloView& v = g.view;
+  v.SetDisplayOptions(TVXDisplayOptions{vxdoDisableAutoFitWhenZoom});
+  v.SetAutoShrink(true);
+  EXPECT_EQ(v.Zoom(), 50);
+  v.SetAutoShrink(false);
+  EXPECT_EQ(v.Zoom(), 100);  // back to 100
+  v.SetAutoShrink(true);
+  v.SetZoom(80);
+  EXPECT_FALSE(v.AutoShrink());
+  EXPECT_FALSE(v.TempDisableAutoFit());
+}
+
 TEST(Geometry, ZoomValuesOfZeroOrLessAreIgnored) {
   TGeometryView g(400, 300, 100, 100);
   g.view.SetZoom(0);
