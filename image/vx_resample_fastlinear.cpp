@@ -242,6 +242,132 @@ __attribute__((target("ssse3"))) void BoxBlocksSSSE3(const uint8_t* p, uint8_t* 
   }
 }
 
+// While blocks have the same shape at a constant step (integer ratios), the
+// masks and weights stay in registers.
+template <typename B>
+size_t UniformPrefix(const std::vector<B>& blocks, bool (*valid)(const B&), int& step) {
+  if (blocks.size() < 2 || !valid(blocks[0])) return 0;
+  step = blocks[1].Base - blocks[0].Base;
+  size_t k = 0;
+  for (; k < blocks.size(); ++k) {
+    if (!valid(blocks[k]) || blocks[k].Base != blocks[0].Base + int(k) * step) break;
+    if (std::memcmp(blocks[k].Mask, blocks[0].Mask, sizeof(blocks[0].Mask)) != 0) break;
+    if constexpr (requires { blocks[0].Coef; }) {
+      if (blocks[k].E != blocks[0].E || std::memcmp(blocks[k].Coef, blocks[0].Coef, sizeof(blocks[0].Coef)) != 0)
+        break;
+    } else {
+      if (std::memcmp(blocks[k].Factor, blocks[0].Factor, sizeof(blocks[0].Factor)) != 0) break;
+    }
+  }
+  return k;
+}
+
+__attribute__((target("ssse3"))) void BoxBlocksUniformSSSE3(const uint8_t* p, uint8_t* out,
+                                                            const TBoxBlock& b, size_t count, int step) {
+  const __m128i m00 = _mm_load_si128(reinterpret_cast<const __m128i*>(b.Mask[0][0]));
+  const __m128i m01 = _mm_load_si128(reinterpret_cast<const __m128i*>(b.Mask[0][1]));
+  const __m128i m10 = _mm_load_si128(reinterpret_cast<const __m128i*>(b.Mask[1][0]));
+  const __m128i m11 = _mm_load_si128(reinterpret_cast<const __m128i*>(b.Mask[1][1]));
+  const __m128i f0 = _mm_load_si128(reinterpret_cast<const __m128i*>(b.Factor[0]));
+  const __m128i f1 = _mm_load_si128(reinterpret_cast<const __m128i*>(b.Factor[1]));
+  p += b.Base;
+  for (size_t k = 0; k < count; ++k, out += 12, p += step) {
+    const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    __m128i s0 = _mm_or_si128(_mm_shuffle_epi8(w0, m00), _mm_shuffle_epi8(w1, m01));
+    __m128i s1 = _mm_or_si128(_mm_shuffle_epi8(w0, m10), _mm_shuffle_epi8(w1, m11));
+    s0 = _mm_srli_epi16(_mm_maddubs_epi16(s0, f0), 1);
+    s1 = _mm_srli_epi16(_mm_maddubs_epi16(s1, f1), 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(s0, s1));
+  }
+}
+
+__attribute__((target("ssse3"))) void LerpBlocksUniformSSSE3(const uint8_t* p, uint8_t* out,
+                                                             const TLerpBlock& b, size_t count, int step) {
+  __m128i m[3], c[3];
+  for (int j = 0; j < 3; ++j) {
+    m[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(b.Mask[j]));
+    c[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(b.Coef[j]));
+  }
+  const __m128i cnt = _mm_cvtsi32_si128(b.E);
+  const __m128i bias = _mm_set1_epi32((1 << (b.E - 1)) - 1);
+  p += b.Base;
+  for (size_t k = 0; k < count; ++k, out += 12, p += step) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i x0 = RoundShift(_mm_madd_epi16(_mm_shuffle_epi8(src, m[0]), c[0]), cnt, bias);
+    __m128i x1 = RoundShift(_mm_madd_epi16(_mm_shuffle_epi8(src, m[1]), c[1]), cnt, bias);
+    __m128i x2 = RoundShift(_mm_madd_epi16(_mm_shuffle_epi8(src, m[2]), c[2]), cnt, bias);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_packus_epi16(_mm_packs_epi32(x0, x1), _mm_packs_epi32(x2, x2)));
+  }
+}
+
+// The same two loops with two blocks side by side in the halves of 256-bit
+// registers (the shuffles work within each half).
+bool HaveAVX2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+__attribute__((target("avx2"))) inline __m256i Load2(const uint8_t* lo, const uint8_t* hi) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+}
+
+__attribute__((target("avx2"))) inline __m256i Broadcast(const void* p) {
+  return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("avx2"))) inline __m256i RoundShift256(__m256i x, __m128i count, __m256i bias) {
+  __m256i parity = _mm256_and_si256(_mm256_sra_epi32(x, count), _mm256_set1_epi32(1));
+  return _mm256_sra_epi32(_mm256_add_epi32(_mm256_add_epi32(x, bias), parity), count);
+}
+
+__attribute__((target("avx2"))) inline void Store2(uint8_t* out, __m256i r) {
+  // Twelve bytes from each half, the second half right after the first.
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(r));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(r, 1));
+}
+
+__attribute__((target("avx2"))) size_t BoxBlocksUniformAVX2(const uint8_t* p, uint8_t* out, const TBoxBlock& b,
+                                                            size_t count, int step) {
+  const __m256i m00 = Broadcast(b.Mask[0][0]), m01 = Broadcast(b.Mask[0][1]);
+  const __m256i m10 = Broadcast(b.Mask[1][0]), m11 = Broadcast(b.Mask[1][1]);
+  const __m256i f0 = Broadcast(b.Factor[0]), f1 = Broadcast(b.Factor[1]);
+  p += b.Base;
+  size_t k = 0;
+  for (; k + 2 <= count; k += 2, out += 24, p += 2 * step) {
+    const __m256i w0 = Load2(p, p + step), w1 = Load2(p + 16, p + step + 16);
+    __m256i s0 = _mm256_or_si256(_mm256_shuffle_epi8(w0, m00), _mm256_shuffle_epi8(w1, m01));
+    __m256i s1 = _mm256_or_si256(_mm256_shuffle_epi8(w0, m10), _mm256_shuffle_epi8(w1, m11));
+    s0 = _mm256_srli_epi16(_mm256_maddubs_epi16(s0, f0), 1);
+    s1 = _mm256_srli_epi16(_mm256_maddubs_epi16(s1, f1), 1);
+    Store2(out, _mm256_packus_epi16(s0, s1));
+  }
+  return k;
+}
+
+__attribute__((target("avx2"))) size_t LerpBlocksUniformAVX2(const uint8_t* p, uint8_t* out, const TLerpBlock& b,
+                                                             size_t count, int step) {
+  const __m256i m0 = Broadcast(b.Mask[0]), m1 = Broadcast(b.Mask[1]), m2 = Broadcast(b.Mask[2]);
+  const __m256i c0 = Broadcast(b.Coef[0]), c1 = Broadcast(b.Coef[1]), c2 = Broadcast(b.Coef[2]);
+  const __m128i cnt = _mm_cvtsi32_si128(b.E);
+  const __m256i bias = _mm256_set1_epi32((1 << (b.E - 1)) - 1);
+  p += b.Base;
+  size_t k = 0;
+  for (; k + 2 <= count; k += 2, out += 24, p += 2 * step) {
+    const __m256i src = Load2(p, p + step);
+    __m256i x0 = RoundShift256(_mm256_madd_epi16(_mm256_shuffle_epi8(src, m0), c0), cnt, bias);
+    __m256i x1 = RoundShift256(_mm256_madd_epi16(_mm256_shuffle_epi8(src, m1), c1), cnt, bias);
+    __m256i x2 = RoundShift256(_mm256_madd_epi16(_mm256_shuffle_epi8(src, m2), c2), cnt, bias);
+    Store2(out, _mm256_packus_epi16(_mm256_packs_epi32(x0, x1), _mm256_packs_epi32(x2, x2)));
+  }
+  return k;
+}
+
+bool BoxBlockValid(const TBoxBlock& b) { return b.Base >= 0; }
+bool LerpBlockValid(const TLerpBlock& b) { return b.E != 0; }
+
 std::vector<TBoxBlock> BuildBoxBlocks(const std::vector<int>& first, const std::vector<int>& last,
                                       int sw) {
   const size_t n = first.size() / 4;
@@ -368,35 +494,51 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
     }
   }
 
-  // Blocks of four magnified pixels that the vector path can take.
-  size_t simdPixels = 0;
+  // Blocks of four pixels that the vector paths take; the scalar code does
+  // the columns left over.
+  std::vector<int> scalarCols;
 #ifdef VX_RESAMPLE_SIMD
   std::vector<TLerpBlock> lerpBlocks;
-  if (sx > 1 && HaveSSSE3()) {
-    lerpBlocks = BuildLerpBlocks(first, second, weight, sw);
-    simdPixels = lerpBlocks.size() * 4;
-  }
   std::vector<TBoxBlock> boxBlocks;
-  if (!(sx > 1) && HaveSSSE3()) boxBlocks = BuildBoxBlocks(first, second, sw);
+  int step = 0;
+  size_t uniform = 0;
+  if (HaveSSSE3()) {
+    if (sx > 1) {
+      lerpBlocks = BuildLerpBlocks(first, second, weight, sw);
+      uniform = UniformPrefix(lerpBlocks, LerpBlockValid, step);
+    } else {
+      boxBlocks = BuildBoxBlocks(first, second, sw);
+      uniform = UniformPrefix(boxBlocks, BoxBlockValid, step);
+    }
+  }
+  for (int i = 0; i < cols; ++i) {
+    const size_t k = size_t(i / 4);
+    const bool vec = sx > 1 ? k < lerpBlocks.size() && lerpBlocks[k].E != 0
+                            : k < boxBlocks.size() && boxBlocks[k].Base >= 0;
+    if (!vec) scalarCols.push_back(i);
+  }
+#else
+  for (int i = 0; i < cols; ++i) scalarCols.push_back(i);
 #endif
 
   // Horizontal pass: every source row, clip columns only. Values stay within
   // the source's byte range, so the buffer holds bytes (and a vector's width
   // of slack for the last block's store).
-  auto horizontalRow = [&](int y, uint8_t* out) {
+  auto horizontalRow = [&](int y, uint8_t* row) {
     const uint8_t* p = Src.ScanLine(y);
     if (sx > 1) {
 #ifdef VX_RESAMPLE_SIMD
-      if (simdPixels) LerpBlocksSSSE3(p, out, lerpBlocks.data(), lerpBlocks.size());
+      if (uniform) {
+        const size_t done = HaveAVX2() ? LerpBlocksUniformAVX2(p, row, lerpBlocks[0], uniform, step) : 0;
+        TLerpBlock rest = lerpBlocks[0];
+        rest.Base += int(done) * step;
+        LerpBlocksUniformSSSE3(p, row + done * 12, rest, uniform - done, step);
+      }
+      if (lerpBlocks.size() > uniform)
+        LerpBlocksSSSE3(p, row + uniform * 12, lerpBlocks.data() + uniform, lerpBlocks.size() - uniform);
 #endif
-      for (int i = 0; i < cols; ++i, out += 3) {
-#ifdef VX_RESAMPLE_SIMD
-        if (size_t(i) < simdPixels && lerpBlocks[i / 4].E != 0) {
-          i += 3;
-          out += 9;
-          continue;
-        }
-#endif
+      for (int i : scalarCols) {
+        uint8_t* out = row + size_t(i) * 3;
         const uint8_t* a = p + first[i];
         const uint8_t* b = p + second[i];
         const TLerpWeight& w = weight[i];
@@ -410,16 +552,17 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
       }
     } else {
 #ifdef VX_RESAMPLE_SIMD
-      if (!boxBlocks.empty()) BoxBlocksSSSE3(p, out, boxBlocks.data(), boxBlocks.size());
+      if (uniform) {
+        const size_t done = HaveAVX2() ? BoxBlocksUniformAVX2(p, row, boxBlocks[0], uniform, step) : 0;
+        TBoxBlock rest = boxBlocks[0];
+        rest.Base += int(done) * step;
+        BoxBlocksUniformSSSE3(p, row + done * 12, rest, uniform - done, step);
+      }
+      if (boxBlocks.size() > uniform)
+        BoxBlocksSSSE3(p, row + uniform * 12, boxBlocks.data() + uniform, boxBlocks.size() - uniform);
 #endif
-      for (int i = 0; i < cols; ++i, out += 3) {
-#ifdef VX_RESAMPLE_SIMD
-        if (size_t(i) < boxBlocks.size() * 4 && boxBlocks[i / 4].Base >= 0) {
-          i += 3;
-          out += 9;
-          continue;
-        }
-#endif
+      for (int i : scalarCols) {
+        uint8_t* out = row + size_t(i) * 3;
         int s0 = 0, s1 = 0, s2 = 0;
         for (const uint8_t *a = p + first[i], *e = p + second[i]; a <= e; a += 3) {
           s0 += a[0];
