@@ -69,8 +69,9 @@ const bool registered = [] {
                                   1080, 960, 540, rfFastLinear, 0));
   ms(benchmark::RegisterBenchmark("fastlinear-down2-vs-pixman-bilinear/peer", PeerPixmanScale, 1920,
                                   1080, 960, 540, false));
+  // One thread against pixman's one; the next row shows what threads add.
   ms(benchmark::RegisterBenchmark("lanczos3-down2-vs-pixman-convolution/ours", OursResample, 1920,
-                                  1080, 960, 540, rfLanczos3, 0));
+                                  1080, 960, 540, rfLanczos3, 1));
   ms(benchmark::RegisterBenchmark("lanczos3-down2-vs-pixman-convolution/peer", PeerPixmanScale,
                                   1920, 1080, 960, 540, true));
   ms(benchmark::RegisterBenchmark("lanczos3-2threads-vs-1thread/ours", OursResample, 1920, 1080,

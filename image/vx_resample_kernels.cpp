@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #if defined(__x86_64__)
@@ -184,6 +186,29 @@ void KernelResampleT(const TVXBitmap& Src, TVXBitmap& Dst, TResampleFilter Filte
   });
 }
 
+// Contribution lists cost a kernel evaluation (a sine for Lanczos3) per tap
+// and do not depend on the pixels; a view re-rendering at one zoom asks for
+// the same few again and again, so the last ones are kept.
+std::shared_ptr<const TFlatContrib> Contributions(TResampleFilter Filter, int SrcSize, int DstSize) {
+  struct TEntry {
+    TResampleFilter Filter;
+    int Src, Dst;
+    std::shared_ptr<const TFlatContrib> List;
+  };
+  static std::mutex lock;
+  static std::vector<TEntry> recent;
+  {
+    std::lock_guard<std::mutex> g(lock);
+    for (const TEntry& e : recent)
+      if (e.Filter == Filter && e.Src == SrcSize && e.Dst == DstSize) return e.List;
+  }
+  auto list = std::make_shared<const TFlatContrib>(Flatten(BuildContributions(Filter, SrcSize, DstSize)));
+  std::lock_guard<std::mutex> g(lock);
+  if (recent.size() >= 8) recent.erase(recent.begin());
+  recent.push_back({Filter, SrcSize, DstSize, list});
+  return list;
+}
+
 #if defined(__x86_64__)
 // The 8-bit passes with SSE2: two taps at a time as (p, q) word pairs times
 // (w1, w2) with one multiply-add, sums in 32-bit lanes. The division
@@ -265,11 +290,13 @@ bool FloatExact(const TFlatContrib& c, int i, int64_t MaxV) {
 void Kernel8SSE2(const TVXBitmap& Src, TVXBitmap& Dst, TResampleFilter Filter, int C,
                  TProgressReporter& Progress) {
   const int sw = Src.Width(), sh = Src.Height(), dw = Dst.Width(), dh = Dst.Height();
-  const TFlatContrib cx = Flatten(BuildContributions(Filter, sw, dw));
-  const TFlatContrib cy = Flatten(BuildContributions(Filter, sh, dh));
+  const std::shared_ptr<const TFlatContrib> cxp = Contributions(Filter, sw, dw);
+  const std::shared_ptr<const TFlatContrib> cyp = Contributions(Filter, sh, dh);
+  const TFlatContrib &cx = *cxp, &cy = *cyp;
   const size_t workRow = size_t(dw) * C;
   // Work rows with slack for 16-byte loads past the last one.
-  std::vector<uint8_t> work(workRow * size_t(sh) + 16);
+  auto workStore = std::make_unique_for_overwrite<uint8_t[]>(workRow * size_t(sh) + 16);
+  uint8_t* const work = workStore.get();
   std::vector<int> px(cx.Pixel.size());
   for (size_t k = 0; k < px.size(); ++k) px[k] = cx.Pixel[k] * C;
   std::vector<int32_t> pairW;
@@ -288,7 +315,7 @@ void Kernel8SSE2(const TVXBitmap& Src, TVXBitmap& Dst, TResampleFilter Filter, i
   RunBands(sh, BandCount(Src, sh), [&](int first, int last, int band) {
     std::vector<uint8_t> padded(srcBytes + 16);
     for (int y = first; y <= last; ++y) {
-      uint8_t* out = work.data() + workRow * size_t(y);
+      uint8_t* out = work + workRow * size_t(y);
       const uint8_t* row = Src.ScanLine(y);
       if (C == 3 && hExact) {
         std::memcpy(padded.data(), row, srcBytes);
@@ -313,7 +340,7 @@ void Kernel8SSE2(const TVXBitmap& Src, TVXBitmap& Dst, TResampleFilter Filter, i
       const int k0 = cy.Start[m], k1 = cy.Start[m + 1];
       rows.clear();
       pw.clear();
-      for (int k = k0; k < k1; ++k) rows.push_back(work.data() + workRow * size_t(cy.Pixel[k]));
+      for (int k = k0; k < k1; ++k) rows.push_back(work + workRow * size_t(cy.Pixel[k]));
       for (int k = k0; k < k1; k += 2) pw.push_back(PackPair(cy.Weight[k], k + 1 < k1 ? cy.Weight[k + 1] : 0));
       uint8_t* d = Dst.ScanLine(m);
       size_t i = FloatExact(cy, m, 255) ? VerticalSSE2(rows.data(), pw.data(), k1 - k0, cy.Sum[m], d, workRow) : 0;
