@@ -40,6 +40,17 @@ int32_t TruncSat(Extended v) {
   return int32_t(Trunc(v));
 }
 
+// The same for intermediates kept in 64 bits.
+constexpr Extended kInt64Lim = 9.0e18L;
+int64_t TruncSat64(Extended v) {
+  if (std::isnan(v)) return 0;
+  return Trunc(std::clamp(v, -kInt64Lim, kInt64Lim));
+}
+int64_t RoundSat64(Extended v) {
+  if (std::isnan(v)) return 0;
+  return Round(std::clamp(v, -kInt64Lim, kInt64Lim));
+}
+
 int32_t Sat(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
@@ -329,11 +340,11 @@ void TVexiloView::ApplyZoom(TVXZoomAxes axes, double Z) {
   const int hw = ImageAreaWidth() / 2, hh = ImageAreaHeight() / 2;
   // The bitmap point under the centre of the image area, at the old zoom.
   const int64_t cx =
-      Round(Extended(int64_t(RulerAreaLeft()) + hw + fViewX + fOuterMargin - fOffX) * Extended(f100DZoomX));
-  const int64_t newX = Trunc(Extended(cx) * Extended(f) - hw);
+      RoundSat64(Extended(int64_t(RulerAreaLeft()) + hw + fViewX + fOuterMargin - fOffX) * Extended(f100DZoomX));
+  const int64_t newX = TruncSat64(Extended(cx) * Extended(f) - hw);
   const int64_t cy =
-      Round(Extended(int64_t(RulerAreaTop()) + hh + fViewY + fOuterMargin - fOffY) * Extended(f100DZoomY));
-  const int64_t newY = Trunc(Extended(cy) * Extended(f) - hh);
+      RoundSat64(Extended(int64_t(RulerAreaTop()) + hh + fViewY + fOuterMargin - fOffY) * Extended(f100DZoomY));
+  const int64_t newY = TruncSat64(Extended(cy) * Extended(f) - hh);
   int minX, minY, maxX, maxY;
   switch (axes) {
     case vxzaBoth:
@@ -416,16 +427,16 @@ void TVexiloView::GetMinViewXY(int& mx, int& my, bool AllowNegative) const {
 void TVexiloView::GetMaxViewXY(int& mx, int& my) const {
   const int LW = fLayersRect.width, LH = fLayersRect.height;
   const int aw = ImageAreaWidth(), ah = ImageAreaHeight();
-  int64_t a = Trunc(Extended(LW) * Extended(fZoomD100X));
-  int64_t b = Trunc(Extended(LH) * Extended(fZoomD100Y));
+  int64_t a = TruncSat64(Extended(LW) * Extended(fZoomD100X));
+  int64_t b = TruncSat64(Extended(LH) * Extended(fZoomD100Y));
   // One extra bitmap pixel of travel when the image is well beyond the area.
   const bool zoomsDiffer = fZoomX != fZoomY;
   if (zoomsDiffer) {
-    if (a > int64_t(aw) + 10) a = Trunc(Extended(int64_t(LW) + 1) * Extended(fZoomD100X));
-    if (b > int64_t(ah) + 10) b = Trunc(Extended(int64_t(LH) + 1) * Extended(fZoomD100Y));
+    if (a > int64_t(aw) + 10) a = TruncSat64(Extended(int64_t(LW) + 1) * Extended(fZoomD100X));
+    if (b > int64_t(ah) + 10) b = TruncSat64(Extended(int64_t(LH) + 1) * Extended(fZoomD100Y));
   } else if (a > int64_t(aw) + 10 && b > int64_t(ah) + 10 && fScrollBars != ssNone) {
-    a = Trunc(Extended(int64_t(LW) + 1) * Extended(fZoomD100X));
-    b = Trunc(Extended(int64_t(LH) + 1) * Extended(fZoomD100Y));
+    a = TruncSat64(Extended(int64_t(LW) + 1) * Extended(fZoomD100X));
+    b = TruncSat64(Extended(int64_t(LH) + 1) * Extended(fZoomD100Y));
   }
   mx = 0;
   my = 0;
@@ -553,6 +564,10 @@ void TVexiloView::BuildLookupTables() {
     fGXScr2BmpSize = fGYScr2BmpSize = 0;
     fXScr2Bmp = fYScr2Bmp = fXBmp2Scr = fYBmp2Scr = nullptr;
     fXScr2BmpSize = fYScr2BmpSize = fXBmp2ScrSize = fYBmp2ScrSize = 0;
+    // Absent tables match no inputs: the next call tries again.
+    fLutLastZoomX = fLutLastZoomY = -1.0;
+    fLutLastRW = fLutLastRH = fLutLastMaxLayerWidth = fLutLastMaxLayerHeight = -1;
+    fLutLastZZWW = fLutLastZZHH = -1;
     const TVXBitmap* bmp = fVXBitmap.get();
     if (fRW <= 0 || fRH <= 0 || bmp == nullptr || bmp->Width() == 0 || bmp->Height() == 0) return;
     if (!BuildAxisTables(fZZWW, fRW, fZoomX, fZoomD100X, f100DZoomX, LW, fGXScr2Bmp, fGXBmp2Scr) ||
@@ -633,14 +648,14 @@ int TVexiloView::YScr2Bmp(int y, bool CurrentLayer) const {
 int TVexiloView::XBmp2Scr(int x, bool CurrentLayer) const {
   const int64_t d = int64_t(x) - fScX;
   if (fXBmp2Scr != nullptr && d >= 0 && d < fXBmp2ScrSize) return fOffX + fXBmp2Scr[d];
-  const int64_t s = int64_t(x) + Round(-Extended(SnapViewX(fViewX)) * Extended(f100DZoomX));
+  const int64_t s = int64_t(x) + RoundSat64(-Extended(SnapViewX(fViewX)) * Extended(f100DZoomX));
   return RoundSat(Extended(s) * Extended(fZoomD100X) + fOffX);
 }
 
 int TVexiloView::YBmp2Scr(int y, bool CurrentLayer) const {
   const int64_t d = int64_t(y) - fScY;
   if (fYBmp2Scr != nullptr && d >= 0 && d < fYBmp2ScrSize) return fOffY + fYBmp2Scr[d];
-  const int64_t s = int64_t(y) + Round(-Extended(SnapViewY(fViewY)) * Extended(f100DZoomY));
+  const int64_t s = int64_t(y) + RoundSat64(-Extended(SnapViewY(fViewY)) * Extended(f100DZoomY));
   return RoundSat(Extended(s) * Extended(fZoomD100Y) + fOffY);
 }
 

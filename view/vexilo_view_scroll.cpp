@@ -121,7 +121,7 @@ void TVexiloView::WMHScroll(int Code, int Pos) {
     DoHorizScroll(cmd, fViewX);
   } else if ((Code == SB_THUMBPOSITION || Code == SB_THUMBTRACK) &&
              (fHScrollBarParams.Tracking() || Code != SB_THUMBTRACK)) {
-    DoHorizScroll(vxscPosition, int(Round(Extended(uint16_t(Pos)) * Extended(fRXScroll))));
+    DoHorizScroll(vxscPosition, SatToInt(Round(Extended(uint16_t(Pos)) * Extended(fRXScroll))));
   }
 }
 
@@ -131,7 +131,7 @@ void TVexiloView::WMVScroll(int Code, int Pos) {
     DoVertScroll(cmd, fViewY);
   } else if ((Code == SB_THUMBPOSITION || Code == SB_THUMBTRACK) &&
              (fVScrollBarParams.Tracking() || Code != SB_THUMBTRACK)) {
-    DoVertScroll(vxscPosition, int(Round(Extended(uint16_t(Pos)) * Extended(fRYScroll))));
+    DoVertScroll(vxscPosition, SatToInt(Round(Extended(uint16_t(Pos)) * Extended(fRYScroll))));
   }
 }
 

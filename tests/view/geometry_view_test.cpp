@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "tests/view/geometry_fixture.h"
@@ -268,6 +270,33 @@ TEST(Geometry, AutoFitSwitchesWithDisableAutoFitWhenZoom) {
   v.SetZoom(80);
   EXPECT_FALSE(v.AutoShrink());
   EXPECT_FALSE(v.TempDisableAutoFit());
+}
+
+// Zooms far beyond use leave the tables absent (formula paths) and the
+// coordinates saturated, never wrapped.
+TEST(Geometry, ExtremeZoomsStayUsable) {
+  TGeometryView g(400, 300, 2000, 1000);
+  TVexiloView& v = g.view;
+  v.SetZoom(1e-6);
+  EXPECT_EQ(v.Zoom(), 1e-6);
+  EXPECT_EQ(v.XScr2BmpTable(), nullptr);
+  EXPECT_EQ(v.XScr2Bmp(v.OffsetX()), 0);
+  EXPECT_GT(v.XScr2Bmp(v.OffsetX() + 1), 2000);  // past the image, not clamped
+  v.SetZoom(1e9);
+  EXPECT_EQ(v.Zoom(), 1e9);
+  EXPECT_EQ(v.XScr2BmpTable(), nullptr);
+  EXPECT_EQ(v.XScr2Bmp(v.OffsetX()), v.XScr2Bmp(v.OffsetX() + 100));  // one pixel fills the view
+  EXPECT_GE(v.XBmp2Scr(1999), v.OffsetX());
+  v.SetViewXY(INT32_MAX, INT32_MAX);
+  int mx, my;
+  v.GetMaxViewXY(mx, my);
+  EXPECT_EQ(v.ViewX(), mx);
+  EXPECT_GT(mx, 0);
+  v.SetZoom(std::numeric_limits<double>::infinity());
+  v.SetZoom(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(v.Zoom(), 1e9);
+  v.SetZoom(100);
+  EXPECT_NE(v.XScr2BmpTable(), nullptr);
 }
 
 TEST(Geometry, ZoomValuesOfZeroOrLessAreIgnored) {
