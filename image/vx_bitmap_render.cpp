@@ -131,22 +131,43 @@ void TVXBitmap::RenderToTVXBitmap(TVXBitmap* Dest, TVXLookupTable& XLUT, TVXLook
     const int cx0 = Clamp(xSrc, 0, sw), cx1 = Clamp(TruncI((x2 - xDst) * fx + xSrc), 0, sw);
     const int cy0 = Clamp(ySrc, 0, sh), cy1 = Clamp(TruncI((y2 - yDst) * fy + ySrc), 0, sh);
     const int w = std::min(cx1 - cx0 + 1, sw - cx0), h = std::min(cy1 - cy0 + 1, sh - cy0);
-    TVXBitmap view(w, h, PixelFormat());
-    CopyToEx(&view, cx0, cy0, 0, 0, w, h, false);
-    if (rgbaAlpha) view.SetAlphaLocation(iaRGBA);
-    TVXBitmap t(dxDst, dyDst, PixelFormat() == vx1g ? vx24RGB : PixelFormat());
-    if (rgbaAlpha) t.SetAlphaLocation(iaRGBA);
+    // The pixels written, in the resampled picture's coordinates.
     TRect clip = ResampleWholeRect;
-    if (UpdRect)
-      clip = TRect{UpdRect->Left - xDst, UpdRect->Top - yDst, UpdRect->Right - xDst,
-                   UpdRect->Bottom - yDst};
+    if (UpdRect) clip = TRect{ux1 - xDst, uy1 - yDst, ux2 - xDst, uy2 - yDst};
+    // A repaint of a small area must cost in proportion to it: the picture
+    // and the source part are kept between calls (no destination-sized
+    // allocation and clearing per call), and rfFastLinear, which computes
+    // only the clip from the source pixels next to it, gets only the source
+    // band it reads copied. (Other filters compute everything: they get all.)
+    thread_local TVXBitmap keptView, keptT, keptAlpha;
+    const bool keep = !rgbaAlpha;
+    TVXBitmap localView, localT;
+    TVXBitmap& view = keep ? keptView : localView;
+    TVXBitmap& t = keep ? keptT : localT;
+    const TVXPixelFormat tf = PixelFormat() == vx1g ? vx24RGB : PixelFormat();
+    if (!view.Allocate(w, h, PixelFormat()) || !t.Allocate(dxDst, dyDst, tf))
+      throw EVXException("Out of memory");
+    int bx0 = 0, by0 = 0, bx1 = w - 1, by1 = h - 1;
+    if (UpdRect && Filter == rfFastLinear) {
+      const Extended rx = Extended(w) / dxDst, ry = Extended(h) / dyDst;
+      bx0 = std::max(0, TruncI(clip.Left * rx) - 2), bx1 = std::min(w - 1, TruncI((clip.Right + 1) * rx) + 2);
+      by0 = std::max(0, TruncI(clip.Top * ry) - 2), by1 = std::min(h - 1, TruncI((clip.Bottom + 1) * ry) + 2);
+    }
+    CopyToEx(&view, cx0 + bx0, cy0 + by0, bx0, by0, bx1 - bx0 + 1, by1 - by0 + 1, false);
+    if (rgbaAlpha) view.SetAlphaLocation(iaRGBA);
+    if (rgbaAlpha) t.SetAlphaLocation(iaRGBA);
     ResampleBitmapTo(&view, &t, &clip, {}, rgbaAlpha ? rfWICFant : Filter);
     if (EnableAlpha && alphaCh) {
-      TVXBitmap va(w, h, vx8g);
-      alphaCh->CopyToEx(&va, cx0, cy0, 0, 0, w, h, false);
+      TVXBitmap localAlpha;
+      TVXBitmap& va = keep ? keptAlpha : localAlpha;
+      if (!va.Allocate(w, h, vx8g)) throw EVXException("Out of memory");
+      alphaCh->CopyToEx(&va, cx0 + bx0, cy0 + by0, bx0, by0, bx1 - bx0 + 1, by1 - by0 + 1, false);
       TVXBitmap* ta = t.AlphaChannel();
+      if (!ta->Allocate(dxDst, dyDst, vx8g)) throw EVXException("Out of memory");
       ResampleBitmapTo(&va, ta, &clip, {}, Filter);
       ta->SetFull(alphaCh->Full());
+    } else if (keep) {
+      t.RemoveAlphaChannel(false);  // none from an earlier call
     }
     TVXLookupTable xl, yl;
     t.RenderToTVXBitmap(Dest, xl, yl, UpdRect, xDst, yDst, dxDst, dyDst, 0, 0, dxDst, dyDst,
