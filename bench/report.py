@@ -29,6 +29,17 @@ TARGETS = [
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
+def row_side(name):
+    """"<row>/ours" or "<row>/peer" from a benchmark name, dropping the
+    suffixes the library adds ("/real_time", "/threads:2", ...); None for
+    benchmarks that are not one side of a row."""
+    parts = name.split("/")
+    for i in range(len(parts) - 1, 0, -1):
+        if parts[i] in ("ours", "peer"):
+            return "/".join(parts[: i + 1])
+    return None
+
+
 def load(path):
     with open(path) as f:
         data = json.load(f)
@@ -36,7 +47,9 @@ def load(path):
     for b in data.get("benchmarks", []):
         if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
             continue
-        name = b.get("run_name", b["name"])
+        name = row_side(b.get("run_name", b["name"]))
+        if name is None:
+            continue
         ms = b["real_time"] * TO_MS[b.get("time_unit", "ns")]
         best[name] = min(ms, best.get(name, ms))
     return best

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -77,6 +78,32 @@ inline int64_t RoundLerp(int64_t p, int64_t d, const TLerpWeight& w) {
   }
   if (w.E == 0) return p + w.N * d;
   return Round(Extended(p) + Extended(d) * Extended(w.w));
+}
+
+// A weight of at most 14 fractional bits that rounds every p + w * d with
+// |d| <= 255 exactly as w does, for the vector code; E = -1 when there is
+// none. The short weight W / 2^14 is off by delta / 2^E; that moves p + w * d
+// by delta * |d| / 2^E, which changes nothing while w * d stays farther than
+// that from every half-integer (then it is no tie either).
+TLerpWeight ShortWeight(const TLerpWeight& w) {
+  if (w.E >= 0 && w.E <= 14) return w;
+  TLerpWeight r;
+  r.E = -1;
+  r.w = w.w;
+  if (w.E < 0 || w.E > 53) return r;
+  const int64_t N = w.N < 0 ? -w.N : w.N;
+  const int s = w.E - 14;
+  const int64_t W = (N + (int64_t(1) << (s - 1))) >> s;
+  const int64_t delta = N > (W << s) ? N - (W << s) : (W << s) - N;
+  const int64_t mask = (int64_t(1) << w.E) - 1, half = int64_t(1) << (w.E - 1);
+  for (int64_t d = 1; d <= 255; ++d) {
+    const int64_t frac = (N * d) & mask;
+    const int64_t dist = frac > half ? frac - half : half - frac;
+    if (dist <= delta * d) return r;
+  }
+  r.N = w.N < 0 ? -W : W;
+  r.E = 14;
+  return r;
 }
 
 // Exact floor(s / n) for 0 <= s <= 65535 * n by one multiplication while n is
@@ -504,7 +531,15 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
   size_t uniform = 0;
   if (HaveSSSE3()) {
     if (sx > 1) {
-      lerpBlocks = BuildLerpBlocks(first, second, weight, sw);
+      // Columns of a periodic zoom share a few fractions: check each once.
+      std::vector<TLerpWeight> shortWeight(weight.size());
+      std::unordered_map<double, TLerpWeight> seen;
+      for (size_t i = 0; i < weight.size(); ++i) {
+        auto it = seen.find(weight[i].w);
+        if (it == seen.end()) it = seen.emplace(weight[i].w, ShortWeight(weight[i])).first;
+        shortWeight[i] = it->second;
+      }
+      lerpBlocks = BuildLerpBlocks(first, second, shortWeight, sw);
       uniform = UniformPrefix(lerpBlocks, LerpBlockValid, step);
     } else {
       boxBlocks = BuildBoxBlocks(first, second, sw);
@@ -631,8 +666,12 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
           d[i] = uint8_t(q < 0 ? 0 : (q > 255 ? 255 : q));
         }
       } else {
-        for (size_t i = 0; i < rowBytes; ++i)
-          d[i] = ClampByte(RoundLerp(P[i], int(Q[i]) - int(P[i]), w));
+        size_t i = 0;
+#ifdef VX_RESAMPLE_SIMD
+        const TLerpWeight ws = ShortWeight(w);
+        if (ws.E > 0) i = LerpRowsSSE2(P, Q, d, rowBytes, ws.E, int(ws.N));
+#endif
+        for (; i < rowBytes; ++i) d[i] = ClampByte(RoundLerp(P[i], int(Q[i]) - int(P[i]), w));
       }
     } else {
       int64_t a = Trunc(Extended(m) / Extended(sy));
