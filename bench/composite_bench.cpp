@@ -129,13 +129,31 @@ void OursMerge(benchmark::State& state) {
   }
 }
 
-void PeerMerge(benchmark::State& state) {
+// The same onto an image whose own alpha is soft (a layer, not the canvas):
+// the merge then runs in reals per pixel.
+void OursMergeSoft(benchmark::State& state) {
   TVXBitmap overlay(kOverlay, kOverlay, vx24RGB), image(kW, kH, vx24RGB);
   PaintPicture(overlay);
   PaintAlpha(overlay);
   PaintPicture(image);
+  PaintAlpha(image);
+  for (auto _ : state) {
+    // The alpha grows with every merge, but the channel never claims to be
+    // full, so each run takes the per-pixel path in reals, like the peer's.
+    image.MergeWithAlpha(&overlay, 700, 300, -1, -1, 255, rfNone, vxlNormal, true, 0, 0, 1.0);
+    benchmark::DoNotOptimize(image.ScanLine(300));
+    benchmark::ClobberMemory();
+  }
+}
+
+void PeerMerge(benchmark::State& state, bool softDst) {
+  TVXBitmap overlay(kOverlay, kOverlay, vx24RGB), image(kW, kH, vx24RGB);
+  PaintPicture(overlay);
+  PaintAlpha(overlay);
+  PaintPicture(image);
+  if (softDst) PaintAlpha(image);
   auto src = ToPixmanPremultiplied(overlay);
-  auto dst = ToPixman(image, PIXMAN_a8r8g8b8);
+  auto dst = softDst ? ToPixmanPremultiplied(image) : ToPixman(image, PIXMAN_a8r8g8b8);
   for (auto _ : state) {
     pixman_image_composite32(PIXMAN_OP_OVER, src->Image, nullptr, dst->Image, 0, 0, 0, 0, 700,
                              300, kOverlay, kOverlay);
@@ -155,7 +173,9 @@ const bool registered = [] {
   ms(benchmark::RegisterBenchmark("composite-opaque-vs-memcpy/ours", OursOpaque));
   ms(benchmark::RegisterBenchmark("composite-opaque-vs-memcpy/peer", PeerMemcpy));
   ms(benchmark::RegisterBenchmark("merge-with-alpha-vs-pixman/ours", OursMerge));
-  ms(benchmark::RegisterBenchmark("merge-with-alpha-vs-pixman/peer", PeerMerge));
+  ms(benchmark::RegisterBenchmark("merge-with-alpha-vs-pixman/peer", PeerMerge, false));
+  ms(benchmark::RegisterBenchmark("merge-with-alpha-soft-dst-vs-pixman/ours", OursMergeSoft));
+  ms(benchmark::RegisterBenchmark("merge-with-alpha-soft-dst-vs-pixman/peer", PeerMerge, true));
   return true;
 }();
 

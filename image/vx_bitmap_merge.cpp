@@ -34,6 +34,31 @@ inline void MergePixel(const uint8_t* b, uint8_t* d, uint8_t& ad, double as) {
   ad = ClampByte(int64_t(std::nearbyint(R / 255.0)));
 }
 
+// The same for a whole As: every term is an integer below 2^25, so the
+// quotient is estimated in single precision and then put right exactly (one
+// step of integer comparison finds the half-to-even neighbour).
+inline uint8_t RoundDiv(int num, int R, float inv) {
+  int k = int(float(num) * inv + 0.5f);
+  const int t = 2 * (num - k * R);  // 2 (x - k) R, x the exact quotient
+  if (t > R || (t == R && (k & 1)))
+    ++k;
+  else if (t < -R || (t == -R && (k & 1)))
+    --k;
+  return ClampByte(k);
+}
+
+inline void MergePixelWhole(const uint8_t* b, uint8_t* d, uint8_t& ad, int as) {
+  const int P = 255 * as, Q = (255 - as) * ad, R = P + Q;
+  if (R == 0) {
+    d[0] = b[0], d[1] = b[1], d[2] = b[2];
+    ad = 0;
+    return;
+  }
+  const float inv = 1.0f / float(R);
+  for (int c = 0; c < 3; ++c) d[c] = RoundDiv(b[c] * P + d[c] * Q, R, inv);
+  ad = uint8_t((R + 127) / 255);  // R / 255 is never a tie: 255 is odd
+}
+
 // Onto an opaque destination with a whole source alpha a the merge is
 // round((b a + d (255 - a)) / 255) (never a tie: 255 is odd) and the alpha
 // stays 255.
@@ -83,6 +108,91 @@ __attribute__((target("avx2"))) void OverOpaqueRowAVX2(const uint8_t* B, uint8_t
   OverOpaqueRowScalar(B, D, A + i, n - i);
 }
 
+
+// pshufb masks of the 8-pixel merge: bytes 3i + c of 24 bytes gathered from
+// the loads at +0 (lo) and +8 (hi), and the way back (b and g packed as one
+// register of b0..b7 g0..g7, r as r0..r7).
+alignas(16) const int8_t kMergeMasks[10][16] = {
+    {0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},  // lo b
+    {1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},  // lo g
+    {2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},  // lo r
+    {-1, -1, -1, -1, -1, -1, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1},  // hi b
+    {-1, -1, -1, -1, -1, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1},  // hi g
+    {-1, -1, -1, -1, -1, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1},  // hi r
+    {0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5},  // out 0..15 from b,g
+    {-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1},  // out 0..15 from r
+    {13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1},  // out 16..23 from b,g
+    {-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1},  // out 16..23 from r
+};
+
+// 8 bytes -> 8 floats.
+__attribute__((target("avx2"))) inline __m256 BytesToFloat(__m128i bytes8) {
+  return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes8));
+}
+
+// 8 x int32 (clamped to 0..255) -> 8 bytes.
+__attribute__((target("avx2"))) inline __m128i Narrow(__m256i v) {
+  const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  return _mm_packus_epi16(w, w);
+}
+
+// The whole-As merge of 8 pixels at a time: channels spread to 32-bit lanes,
+// the quotient estimated in single precision and put right in integers,
+// exactly as MergePixelWhole does one pixel.
+__attribute__((target("avx2"))) void MergeWholeRowAVX2(const uint8_t* B, uint8_t* D,
+                                                        uint8_t* DA, const uint8_t* A, int n) {
+  auto mask = [](int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kMergeMasks[k])); };
+  const __m128i los[3] = {mask(0), mask(1), mask(2)}, his[3] = {mask(3), mask(4), mask(5)};
+  const __m128i mo1 = mask(6), mo1r = mask(7), mo2 = mask(8), mo2r = mask(9);
+  // Every value below is a whole number under 2^24, so single precision holds
+  // it exactly; only the quotient is an estimate, put right by the compares.
+  const __m256 f255 = _mm256_set1_ps(255.0f), fone = _mm256_set1_ps(1.0f),
+               half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps();
+  const __m256i one = _mm256_set1_epi32(1);
+  int i = 0;
+  for (; i + 8 <= n; i += 8, B += 24, D += 24) {
+    const __m128i blo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B));
+    const __m128i bhi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + 8));
+    const __m128i dlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D));
+    const __m128i dhi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + 8));
+    const __m256 a = BytesToFloat(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(A + i)));
+    const __m256 ad = BytesToFloat(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(DA + i)));
+    const __m256 P = _mm256_mul_ps(a, f255);
+    const __m256 Q = _mm256_mul_ps(_mm256_sub_ps(f255, a), ad);
+    const __m256 R = _mm256_add_ps(P, Q);
+    const __m256 R0 = _mm256_cmp_ps(R, zero, _CMP_EQ_OQ);
+    const __m256 inv = _mm256_div_ps(fone, R);
+    const __m256 negR = _mm256_sub_ps(zero, R);
+    __m128i outc[3];
+    for (int c = 0; c < 3; ++c) {
+      const __m256 b = BytesToFloat(_mm_or_si128(_mm_shuffle_epi8(blo, los[c]), _mm_shuffle_epi8(bhi, his[c])));
+      const __m256 d = BytesToFloat(_mm_or_si128(_mm_shuffle_epi8(dlo, los[c]), _mm_shuffle_epi8(dhi, his[c])));
+      const __m256 num = _mm256_add_ps(_mm256_mul_ps(b, P), _mm256_mul_ps(d, Q));
+      __m256 k = _mm256_floor_ps(_mm256_add_ps(_mm256_mul_ps(num, inv), half));
+      const __m256 t = _mm256_add_ps(_mm256_sub_ps(num, _mm256_mul_ps(k, R)),
+                                     _mm256_sub_ps(num, _mm256_mul_ps(k, R)));
+      const __m256 odd = _mm256_castsi256_ps(
+          _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_cvttps_epi32(k), one), one));
+      const __m256 up = _mm256_or_ps(_mm256_cmp_ps(t, R, _CMP_GT_OQ),
+                                     _mm256_and_ps(_mm256_cmp_ps(t, R, _CMP_EQ_OQ), odd));
+      const __m256 dn = _mm256_or_ps(_mm256_cmp_ps(t, negR, _CMP_LT_OQ),
+                                     _mm256_and_ps(_mm256_cmp_ps(t, negR, _CMP_EQ_OQ), odd));
+      k = _mm256_sub_ps(_mm256_add_ps(k, _mm256_and_ps(up, fone)), _mm256_and_ps(dn, fone));
+      k = _mm256_blendv_ps(k, b, R0);  // nothing left of either: the blend itself
+      outc[c] = Narrow(_mm256_cvttps_epi32(k));
+    }
+    const __m256i Ri = _mm256_cvttps_epi32(R);
+    // Alpha round(R / 255), never a tie.
+    const __m256i t = _mm256_add_epi32(Ri, _mm256_set1_epi32(128));
+    const __m256i aout = _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(DA + i), Narrow(aout));
+    const __m128i x = _mm_unpacklo_epi64(outc[0], outc[1]);
+    const __m128i r = outc[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(D), _mm_or_si128(_mm_shuffle_epi8(x, mo1), _mm_shuffle_epi8(r, mo1r)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(D + 16), _mm_or_si128(_mm_shuffle_epi8(x, mo2), _mm_shuffle_epi8(r, mo2r)));
+  }
+  for (; i < n; ++i, B += 3, D += 3) MergePixelWhole(B, D, DA[i], A[i]);
+}
 #endif
 
 void OverOpaqueRow(const TRGB* B, TRGB* D, const uint8_t* A, int n) {
@@ -92,6 +202,13 @@ void OverOpaqueRow(const TRGB* B, TRGB* D, const uint8_t* A, int n) {
   if (VXVectorKernels()) return OverOpaqueRowAVX2(b, d, A, n);
 #endif
   OverOpaqueRowScalar(b, d, A, n);
+}
+
+void MergeWholeRow(const uint8_t* B, uint8_t* D, uint8_t* DA, const uint8_t* A, int n) {
+#ifdef VX_HAVE_X86
+  if (VXVectorKernels()) return MergeWholeRowAVX2(B, D, DA, A, n);
+#endif
+  for (int i = 0; i < n; ++i, B += 3, D += 3) MergePixelWhole(B, D, DA[i], A[i]);
 }
 
 // Alpha merge of one value; P the percent table round(MergePercent x s).
@@ -239,10 +356,17 @@ void TVXBitmap::MergeWithAlpha(TVXBitmap* Bitmap, int DstX, int DstY, int DstWid
       blend(Sp, Dp, B.data(), n, y);
       Bp = B.data();
     }
-    for (int i = 0; i < n; ++i) {
-      MergePixel(&Bp[i].b, &Dp[i].b, DA[i], asTable[SA[i]]);
-      allOpaque = allOpaque && DA[i] == 255;
-    }
+    if (wholeAs) {
+      const uint8_t* Ap = SA.data();
+      if (!asIdentity) {
+        MA.resize(size_t(n));
+        for (int i = 0; i < n; ++i) MA[i] = asByte[SA[i]];
+        Ap = MA.data();
+      }
+      MergeWholeRow(&Bp[0].b, &Dp[0].b, DA.data(), Ap, n);
+    } else
+      for (int i = 0; i < n; ++i) MergePixel(&Bp[i].b, &Dp[i].b, DA[i], asTable[SA[i]]);
+    for (int i = 0; i < n; ++i) allOpaque = allOpaque && DA[i] == 255;
 
     // Write back what was not merged in place.
     if (PixelFormat() == vx32RGB) {

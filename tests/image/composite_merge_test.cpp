@@ -126,9 +126,15 @@ TEST(MergeWithAlphaTest, UnsupportedSourceFormat) {
 // Q = (255 - As) ad, channel = round((b P + d Q) / R), alpha = round(R / 255).
 TEST(MergeWithAlphaTest, MatchesExactRealsOnRandomPixels) {
   std::mt19937 rng(11);
-  for (int opaqueDst : {0, 1, 2}) {
-    SetVXVectorKernels(opaqueDst != 2);  // 2: the opaque destination with plain loops
-    const int w = 41, h = 3;
+  // Alpha values with many 0 and 255, where the formula has its special cases.
+  auto alpha = [&] {
+    const uint32_t r = rng();
+    return uint8_t((r & 3) == 0 ? 0 : (r & 3) == 1 ? 255 : (r >> 8) & 255);
+  };
+  for (int run = 0; run < 4; ++run) {
+    const bool opaqueDst = run >= 2;
+    SetVXVectorKernels(run % 2 == 0);
+    const int w = 41, h = 24;
     TVXBitmap src(w, h, vx24RGB), dst(w, h, vx24RGB), before(w, h, vx24RGB);
     TVXBitmap* sa = src.AlphaChannel();
     TVXBitmap* da = dst.AlphaChannel();
@@ -136,11 +142,11 @@ TEST(MergeWithAlphaTest, MatchesExactRealsOnRandomPixels) {
       for (int x = 0; x < w; ++x) {
         src.SetPixels(x, y, MakeRGB(rng() & 255, rng() & 255, rng() & 255));
         dst.SetPixels(x, y, MakeRGB(rng() & 255, rng() & 255, rng() & 255));
-        sa->ScanLine(y)[x] = uint8_t(rng() & 255);
-        da->ScanLine(y)[x] = opaqueDst ? 255 : uint8_t(rng() & 255);
+        sa->ScanLine(y)[x] = alpha();
+        da->ScanLine(y)[x] = opaqueDst ? 255 : alpha();
       }
     sa->SetFull(false);
-    da->SetFull(opaqueDst != 0);
+    da->SetFull(opaqueDst);
     before.Assign(&dst);
     dst.MergeWithAlpha(&src, 0, 0, -1, -1, 230);
     for (int y = 0; y < h; ++y)
@@ -158,7 +164,7 @@ TEST(MergeWithAlphaTest, MatchesExactRealsOnRandomPixels) {
         if (R != 0)
           e = MakeRGB(uint8_t(rnd(s.r * P + d.r * Q, R)), uint8_t(rnd(s.g * P + d.g * Q, R)),
                       uint8_t(rnd(s.b * P + d.b * Q, R)));
-        ASSERT_EQ(dst.Pixels(x, y), e) << opaqueDst << " " << x << "," << y;
+        ASSERT_EQ(dst.Pixels(x, y), e) << run << " " << x << "," << y;
         ASSERT_EQ(dst.AlphaChannel()->ScanLine(y)[x], rnd(R, 255));
       }
   }
