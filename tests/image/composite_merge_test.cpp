@@ -171,6 +171,31 @@ TEST(MergeWithAlphaTest, MatchesExactRealsOnRandomPixels) {
   SetVXVectorKernels(true);
 }
 
+TEST(MergeWithAlphaTest, ExactTiesRoundHalfToEven) {
+  // (source alpha, destination alpha, b, d) whose quotient ends in exactly .5.
+  struct Tie {
+    int a, ad, b, d, expected;
+  } ties[] = {{2, 2, 0, 254, 126},  {2, 2, 255, 1, 128},   {2, 6, 0, 169, 126},
+              {2, 6, 255, 86, 128}, {2, 6, 10, 179, 136},  {2, 6, 200, 31, 74},
+              {2, 10, 0, 152, 126}, {2, 10, 255, 103, 128}, {2, 10, 10, 162, 136}};
+  const int n = int(std::size(ties));
+  for (bool vectors : {true, false}) {
+    SetVXVectorKernels(vectors);
+    TVXBitmap src(n, 1, vx24RGB), dst(n, 1, vx24RGB);
+    for (int i = 0; i < n; ++i) {
+      src.SetPixels(i, 0, Gray(ties[i].b));
+      dst.SetPixels(i, 0, Gray(ties[i].d));
+      src.AlphaChannel()->ScanLine(0)[i] = uint8_t(ties[i].a);
+      dst.AlphaChannel()->ScanLine(0)[i] = uint8_t(ties[i].ad);
+    }
+    src.AlphaChannel()->SetFull(false);
+    dst.AlphaChannel()->SetFull(false);
+    dst.MergeWithAlpha(&src);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(dst.Pixels(i, 0), Gray(ties[i].expected)) << vectors << " " << i;
+  }
+  SetVXVectorKernels(true);
+}
+
 TEST(MergeAlphaTest, MethodsAndPercent) {
   struct Case {
     TVXMergeMethod m;
