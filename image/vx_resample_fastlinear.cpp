@@ -392,6 +392,36 @@ __attribute__((target("avx2"))) size_t LerpBlocksUniformAVX2(const uint8_t* p, u
   return k;
 }
 
+__attribute__((target("avx2"))) size_t LerpRowsAVX2(const uint8_t* P, const uint8_t* Q, uint8_t* d, size_t n,
+                                                    int E, int N) {
+  const __m256i coef =
+      _mm256_set1_epi32(int32_t(uint32_t(uint16_t((1 << E) - N)) | (uint32_t(uint16_t(N)) << 16)));
+  const __m128i count = _mm_cvtsi32_si128(E);
+  const __m256i bias = _mm256_set1_epi32((1 << (E - 1)) - 1);
+  const __m256i zero = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    // Lane-wise unpacking keeps the byte order within each 128-bit half,
+    // and the packs undo it in the same way.
+    __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + i));
+    __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Q + i));
+    __m256i lo = _mm256_unpacklo_epi8(p, q), hi = _mm256_unpackhi_epi8(p, q);
+    __m256i x0 = RoundShift256(_mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), coef), count, bias);
+    __m256i x1 = RoundShift256(_mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), coef), count, bias);
+    __m256i x2 = RoundShift256(_mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), coef), count, bias);
+    __m256i x3 = RoundShift256(_mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), coef), count, bias);
+    __m256i r = _mm256_packus_epi16(_mm256_packs_epi32(x0, x1), _mm256_packs_epi32(x2, x3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), r);
+  }
+  return i;
+}
+
+// The vertical rule on whole rows, with the widest vectors the processor has.
+size_t LerpRows(const uint8_t* P, const uint8_t* Q, uint8_t* d, size_t n, int E, int N) {
+  size_t i = HaveAVX2() && !(E == 1 && N == 1) ? LerpRowsAVX2(P, Q, d, n, E, N) : 0;
+  return i + LerpRowsSSE2(P + i, Q + i, d + i, n - i, E, N);
+}
+
 bool BoxBlockValid(const TBoxBlock& b) { return b.Base >= 0; }
 bool LerpBlockValid(const TLerpBlock& b) { return b.E != 0; }
 
@@ -638,6 +668,9 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
   };
 
   // Vertical pass over the clip rows.
+#ifdef VX_RESAMPLE_SIMD
+  std::unordered_map<double, TLerpWeight> shortRows;
+#endif
   std::vector<uint32_t> sum;
   if (!(sy > 1)) sum.resize(rowBytes);
   for (int m = clip.r0; m <= clip.r1; ++m) {
@@ -657,7 +690,7 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
         const int E = w.E, N = int(w.N), half = 1 << (E - 1), mask = (1 << E) - 1;
         size_t i = 0;
 #ifdef VX_RESAMPLE_SIMD
-        i = LerpRowsSSE2(P, Q, d, rowBytes, E, N);
+        i = LerpRows(P, Q, d, rowBytes, E, N);
 #endif
         for (; i < rowBytes; ++i) {
           int x = (int(P[i]) << E) + N * (int(Q[i]) - int(P[i]));
@@ -668,8 +701,10 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
       } else {
         size_t i = 0;
 #ifdef VX_RESAMPLE_SIMD
-        const TLerpWeight ws = ShortWeight(w);
-        if (ws.E > 0) i = LerpRowsSSE2(P, Q, d, rowBytes, ws.E, int(ws.N));
+        auto it = shortRows.find(t);
+        if (it == shortRows.end()) it = shortRows.emplace(t, ShortWeight(w)).first;
+        const TLerpWeight ws = it->second;
+        if (ws.E > 0) i = LerpRows(P, Q, d, rowBytes, ws.E, int(ws.N));
 #endif
         for (; i < rowBytes; ++i) d[i] = ClampByte(RoundLerp(P[i], int(Q[i]) - int(P[i]), w));
       }
