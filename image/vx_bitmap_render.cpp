@@ -219,8 +219,9 @@ void TVXBitmap::RenderToTVXBitmap(TVXBitmap* Dest, TVXLookupTable& XLUT, TVXLook
   for (int y = uy1; y <= uy2; ++y) {
     const int sy = srcRow(y);
     TRGB* drow = reinterpret_cast<TRGB*>(Dest->ScanLine(y)) + ux1;
-    if (SolidBackground && sy == prevSrcRow) {
-      // Same source row over a solid background: the result is the row above.
+    if (sy == prevSrcRow && (SolidBackground || (opaque && normal))) {
+      // Same source row over a solid background, or a plain opaque copy that
+      // does not depend on the destination: the result is the row above.
       const uint8_t* prev = Dest->GetRow(y - 1);
       std::memcpy(drow, reinterpret_cast<const TRGB*>(prev) + ux1, size_t(n) * 3);
       Dest->FreeRow(y - 1);
@@ -236,7 +237,12 @@ void TVXBitmap::RenderToTVXBitmap(TVXBitmap* Dest, TVXLookupTable& XLUT, TVXLook
     } else {
       if (PixelFormat() == vx24RGB) {
         const TRGB* p = reinterpret_cast<const TRGB*>(srow);
-        for (int i = 0; i < n; ++i) sbuf[i] = p[srcCol(ux1 + i)];
+        const int32_t* cols = xt.data() + (ux1 - xDst);  // not contiguous: tables exist
+        if (opaque && normal) {  // sampled straight into the destination
+          for (int i = 0; i < n; ++i) drow[i] = p[cols[i]];
+          continue;
+        }
+        for (int i = 0; i < n; ++i) sbuf[i] = p[cols[i]];
       } else if (PixelFormat() == vx32RGB) {
         const TRGBA* p = reinterpret_cast<const TRGBA*>(srow);
         for (int i = 0; i < n; ++i) {
