@@ -47,6 +47,42 @@ TEST(Resample, EveryFilterKeepsAFlatImageFlat) {
   }
 }
 
+// The interpolating scalers align pixel centres: destination pixel i sits at
+// source position (i + 0.5) * sw / dw.
+TEST(Resample, ScalersAlignPixelCentres) {
+  struct Case {
+    TResampleFilter f;
+    std::vector<int> src;
+    int dw;
+    std::vector<int> expected;
+  } cases[] = {
+      {rfWICNearestNeighbor, {10, 20, 30, 40}, 2, {20, 40}},
+      {rfWICFant, {10, 20, 30, 40}, 2, {15, 35}},
+      {rfWICFant, {10, 20, 30}, 2, {13, 27}},  // thirds: 10 + 20 / 2 over 1.5
+      {rfWICLinear, {10, 20, 30, 40}, 2, {15, 35}},
+      {rfBilinear, {10, 20, 30, 40}, 2, {15, 35}},
+      {rfBilinear, {0, 100}, 4, {0, 25, 75, 100}},
+      {rfWICNearestNeighbor, {0, 100}, 4, {0, 0, 100, 100}},
+  };
+  for (const Case& c : cases) {
+    auto src = Grey24({c.src});
+    TVXBitmap dst(c.dw, 1, vx24RGB);
+    ResampleBitmapTo(src.get(), &dst, nullptr, {}, c.f);
+    EXPECT_EQ(Row(dst, 0), c.expected) << int(c.f);
+  }
+}
+
+TEST(Resample, SixteenBitGreyKeepsItsPrecision) {
+  TVXBitmap src(2, 1, vx16g), dst(4, 1, vx16g);
+  reinterpret_cast<uint16_t*>(src.ScanLine(0))[0] = 0;
+  reinterpret_cast<uint16_t*>(src.ScanLine(0))[1] = 1001;
+  ResampleBitmapTo(&src, &dst, nullptr, {}, rfFastLinear);  // single-channel rules
+  const uint16_t* d = reinterpret_cast<const uint16_t*>(dst.ScanLine(0));
+  EXPECT_EQ((std::vector<int>{d[0], d[1], d[2], d[3]}), (std::vector<int>{0, 500, 1001, 1001}));
+  ResampleBitmapTo(&src, &dst, nullptr, {}, rfBilinear);
+  EXPECT_EQ((std::vector<int>{d[0], d[1], d[2], d[3]}), (std::vector<int>{0, 250, 751, 1001}));
+}
+
 TEST(Resample, BilinearOnFormatsItDoesNotServeFallsBackToTheDefault) {
   TVXBitmap src(9, 6, vx48RGB);
   FillRandom(src, 11);
