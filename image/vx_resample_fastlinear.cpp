@@ -1,6 +1,9 @@
 // rfFastLinear: one linear interpolation (magnifying) or box average
-// (reducing) per axis, a horizontal pass over every source row into an
-// intermediate buffer, then a vertical pass, both limited to the clip columns.
+// (reducing) per axis, a horizontal pass into intermediate rows, then a
+// vertical pass, both limited to the clip columns. The intermediate rows are
+// made for every source row when progress is reported (the reports count
+// them), otherwise only for the source rows the clip rows read, as the
+// vertical pass reaches them; the pixels are the same either way.
 //
 // The arithmetic is that of the extended-precision formulas: a fraction is a
 // stored double and every interpolated value is Round(p + w * d), half to even.
