@@ -104,6 +104,31 @@ TEST(RotateTest, NoneBackgroundCreatesAlphaAndZeroAngleDoesNothing) {
   EXPECT_FALSE(b.AlphaChannelOpt()->Full());
 }
 
+TEST(RotateTest, ShearsAgreeWithBilinearInside) {
+  // A smooth picture turned by the three shears and by bilinear sampling:
+  // away from the edges both give nearly the same pixels.
+  for (double angle : {30.0, -20.0, 123.0, 260.0}) {
+    TVXBitmap a(40, 30, vx24RGB), b(40, 30, vx24RGB);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) a.SetPixels(x, y, MakeRGB(uint8_t(6 * x), uint8_t(8 * y), 90));
+    b.Assign(&a);
+    a.Rotate(angle, vxrFast, clBlack);
+    b.Rotate(angle, vxrBilinear, clBlack);
+    ASSERT_EQ(a.Width(), b.Width()) << angle;
+    ASSERT_EQ(a.Height(), b.Height()) << angle;
+    int worst = 0, compared = 0;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) {
+        const TRGB p = a.Pixels(x, y), q = b.Pixels(x, y);
+        if (q.b != 90 || p.b != 90) continue;  // near or over the background
+        ++compared;
+        worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g)});
+      }
+    EXPECT_GT(compared, 600) << angle;
+    EXPECT_LE(worst, 6) << angle;
+  }
+}
+
 TEST(RotateTest, NonFiniteAngleIsRefused) {
   TVXBitmap b(3, 3, clWhite, 255);
   try {
