@@ -191,7 +191,10 @@ TEST(BlendTest, RowFunctionMatchesThePixelAndWorksInPlace) {
 
 TEST(BlendTest, AlphaUpdateDividesBy256AndFloors) {
   // d + floor((b - d) * a / 256): white over black at 255 gives 254, at 128 gives 127;
-  // black over white at 1 gives 255 + floor(-255/256) = 254.
+  // black over white at 1 gives 255 + floor(-255/256) = 254. Both kernels.
+  for (bool vectors : {true, false}) {
+  SetVXVectorKernels(vectors);
+  SCOPED_TRACE(vectors);
   TRGB b[20], d[20];
   uint8_t a[20];
   for (int i = 0; i < 20; ++i) b[i] = Gray(255), d[i] = Gray(0), a[i] = 255;
@@ -210,6 +213,8 @@ TEST(BlendTest, AlphaUpdateDividesBy256AndFloors) {
   for (TRGB& p : w) p = Gray(100);
   AlphaLerpRowConst(w, c, 32, 7);  // 200 + floor(-100 * 32 / 256) = 187.5 -> 187
   for (const TRGB& p : c) EXPECT_EQ(p, Gray(187));
+  }
+  SetVXVectorKernels(true);
 }
 
 }  // namespace
