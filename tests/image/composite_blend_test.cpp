@@ -193,26 +193,26 @@ TEST(BlendTest, AlphaUpdateDividesBy256AndFloors) {
   // d + floor((b - d) * a / 256): white over black at 255 gives 254, at 128 gives 127;
   // black over white at 1 gives 255 + floor(-255/256) = 254. Both kernels.
   for (bool vectors : {true, false}) {
-  SetVXVectorKernels(vectors);
-  SCOPED_TRACE(vectors);
-  TRGB b[20], d[20];
-  uint8_t a[20];
-  for (int i = 0; i < 20; ++i) b[i] = Gray(255), d[i] = Gray(0), a[i] = 255;
-  a[3] = 128, a[17] = 0, a[18] = 1;
-  b[19] = Gray(0), d[19] = Gray(255), a[19] = 1;
-  AlphaLerpRow(b, d, a, 20);
-  EXPECT_EQ(d[0], Gray(254));
-  EXPECT_EQ(d[3], Gray(127));
-  EXPECT_EQ(d[16], Gray(254));  // past the 16-pixel block
-  EXPECT_EQ(d[17], Gray(0));
-  EXPECT_EQ(d[18], Gray(0));
-  EXPECT_EQ(d[19], Gray(254));
-  TRGB c[7];
-  for (TRGB& p : c) p = Gray(200);
-  TRGB w[7];
-  for (TRGB& p : w) p = Gray(100);
-  AlphaLerpRowConst(w, c, 32, 7);  // 200 + floor(-100 * 32 / 256) = 187.5 -> 187
-  for (const TRGB& p : c) EXPECT_EQ(p, Gray(187));
+    SetVXVectorKernels(vectors);
+    SCOPED_TRACE(vectors);
+    TRGB b[20], d[20];
+    uint8_t a[20];
+    for (int i = 0; i < 20; ++i) b[i] = Gray(255), d[i] = Gray(0), a[i] = 255;
+    a[3] = 128, a[17] = 0, a[18] = 1;
+    b[19] = Gray(0), d[19] = Gray(255), a[19] = 1;
+    AlphaLerpRow(b, d, a, 20);
+    EXPECT_EQ(d[0], Gray(254));
+    EXPECT_EQ(d[3], Gray(127));
+    EXPECT_EQ(d[16], Gray(254));  // past the 16-pixel block
+    EXPECT_EQ(d[17], Gray(0));
+    EXPECT_EQ(d[18], Gray(0));
+    EXPECT_EQ(d[19], Gray(254));
+    TRGB c[7];
+    for (TRGB& p : c) p = Gray(200);
+    TRGB w[7];
+    for (TRGB& p : w) p = Gray(100);
+    AlphaLerpRowConst(w, c, 32, 7);  // 200 + floor(-100 * 32 / 256) = 187.5 -> 187
+    for (const TRGB& p : c) EXPECT_EQ(p, Gray(187));
   }
   SetVXVectorKernels(true);
 }
