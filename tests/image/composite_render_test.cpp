@@ -264,30 +264,30 @@ TEST(RenderTest, AlphaPathMatchesTheFormulaOnRandomPixels) {
   for (bool vectors : {true, false}) {
     SetVXVectorKernels(vectors);
     SCOPED_TRACE(vectors ? "vector kernels" : "plain loops");
-  std::mt19937 rng(7);
-  const int w = 53, h = 4;
-  TVXBitmap src(w, h, vx24RGB), dst(w, h, vx24RGB), before(w, h, vx24RGB);
-  TVXBitmap* a = src.AlphaChannel();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      src.SetPixels(x, y, MakeRGB(rng() & 255, rng() & 255, rng() & 255));
-      dst.SetPixels(x, y, MakeRGB(rng() & 255, rng() & 255, rng() & 255));
-      a->ScanLine(y)[x] = uint8_t(rng() & 255);
-    }
-  a->SetFull(false);
-  before.Assign(&dst);
-  src.RenderToTVXBitmapEx(&dst, 0, 0, w, h, 0, 0, w, h, true, 200, rfNone, vxlNormal, 0.75);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int A = a->ScanLine(y)[x];
-      const int al = int(0.75L * std::min(200, A));
-      const TRGB s = src.Pixels(x, y), d = before.Pixels(x, y), r = dst.Pixels(x, y);
-      auto f = [&](int b, int dd) {
-        const int num = (b - dd) * al;
-        return dd + (num >= 0 ? num / 256 : -((-num + 255) / 256));
-      };
-      ASSERT_EQ(r, MakeRGB(f(s.r, d.r), f(s.g, d.g), f(s.b, d.b))) << x << "," << y;
-    }
+    std::mt19937 rng(7);
+    const int w = 53, h = 4;
+    TVXBitmap src(w, h, vx24RGB), dst(w, h, vx24RGB), before(w, h, vx24RGB);
+    TVXBitmap* a = src.AlphaChannel();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        src.SetPixels(x, y, MakeRGB(rng() & 255, rng() & 255, rng() & 255));
+        dst.SetPixels(x, y, MakeRGB(rng() & 255, rng() & 255, rng() & 255));
+        a->ScanLine(y)[x] = uint8_t(rng() & 255);
+      }
+    a->SetFull(false);
+    before.Assign(&dst);
+    src.RenderToTVXBitmapEx(&dst, 0, 0, w, h, 0, 0, w, h, true, 200, rfNone, vxlNormal, 0.75);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int A = a->ScanLine(y)[x];
+        const int al = int(0.75L * std::min(200, A));
+        const TRGB s = src.Pixels(x, y), d = before.Pixels(x, y), r = dst.Pixels(x, y);
+        auto f = [&](int b, int dd) {
+          const int num = (b - dd) * al;
+          return dd + (num >= 0 ? num / 256 : -((-num + 255) / 256));
+        };
+        ASSERT_EQ(r, MakeRGB(f(s.r, d.r), f(s.g, d.g), f(s.b, d.b))) << x << "," << y;
+      }
   }
   SetVXVectorKernels(true);
 }
