@@ -414,13 +414,13 @@ void TVXBitmap::MergeRectTo(TVXBitmap* Dest, int SrcX, int SrcY, int DstX, int D
     P[s] = int(Clamp<int64_t>(Round(Extended(Clamp(MergePercent, -1e6, 1e6)) * s), -255, 510));
 
   const Extended cx = (w - 1) / 2.0L, cy = (h - 1) / 2.0L;
+  if (EllipticalMerge && (cx <= 0 || cy <= 0)) return;  // a zero radius excludes everything
   bool allOpaque = true;
   for (int i = 0; i < h; ++i) {
     const uint8_t* s = ScanLine(SrcY + i) + SrcX;
     uint8_t* d = Dest->ScanLine(DstY + i) + DstX;
     int from = 0, to = w;  // columns of the row inside the ellipse
     if (EllipticalMerge) {
-      if (cx <= 0 || cy <= 0) return;  // a zero radius excludes everything
       const Extended t = (i - cy) / cy, k = 1 - t * t;
       if (k < 0) continue;
       from = w, to = 0;
@@ -435,6 +435,7 @@ void TVXBitmap::MergeRectTo(TVXBitmap* Dest, int SrcX, int SrcY, int DstX, int D
     }
   }
   if (!allOpaque) Dest->SetFull(false);
+  Dest->Changed();
 }
 
 void TVXBitmap::MergeAlphaRectTo(TVXBitmap* Dest, int SrcX, int SrcY, int DstX, int DstY,
