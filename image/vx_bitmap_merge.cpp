@@ -3,6 +3,7 @@
 // replace).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "base/vx_math.h"
@@ -151,6 +152,12 @@ __attribute__((target("avx2"))) void MergeWholeRowAVX2(const uint8_t* B, uint8_t
   const __m256i one = _mm256_set1_epi32(1);
   int i = 0;
   for (; i + 8 <= n; i += 8, B += 24, D += 24) {
+    // No source over a destination that has some alpha everywhere leaves
+    // the block as it is (the common case around a brush stroke).
+    uint64_t a8, ad8;
+    std::memcpy(&a8, A + i, 8);
+    std::memcpy(&ad8, DA + i, 8);
+    if (a8 == 0 && !((ad8 - 0x0101010101010101ull) & ~ad8 & 0x8080808080808080ull)) continue;
     const __m128i blo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B));
     const __m128i bhi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + 8));
     const __m128i dlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D));

@@ -196,6 +196,23 @@ TEST(MergeWithAlphaTest, ExactTiesRoundHalfToEven) {
   SetVXVectorKernels(true);
 }
 
+TEST(MergeWithAlphaTest, TransparentSourceRuns) {
+  // Source alpha 0 leaves a destination with alpha untouched, but where the
+  // destination alpha is 0 too the pixel takes the source colour.
+  for (bool vectors : {true, false}) {
+    SetVXVectorKernels(vectors);
+    auto src = Solid(17, 1, RGBToColor(9, 9, 9), 0);
+    auto dst = Solid(17, 1, RGBToColor(50, 50, 50), 100);
+    dst->AlphaChannel()->ScanLine(0)[12] = 0;
+    dst->MergeWithAlpha(src.get());
+    for (int x = 0; x < 17; ++x) {
+      EXPECT_EQ(dst->Pixels(x, 0), Gray(x == 12 ? 9 : 50)) << vectors << " " << x;
+      EXPECT_EQ(dst->AlphaChannel()->ScanLine(0)[x], x == 12 ? 0 : 100) << x;
+    }
+  }
+  SetVXVectorKernels(true);
+}
+
 TEST(MergeAlphaTest, MethodsAndPercent) {
   struct Case {
     TVXMergeMethod m;
