@@ -124,6 +124,21 @@ void TVXBitmap::RenderToTVXBitmap(TVXBitmap* Dest, TVXLookupTable& XLUT, TVXLook
   TVXBitmap* alphaCh = AlphaChannelOpt();
   const bool useAlpha = EnableAlpha && (rgbaAlpha || (alphaCh && !alphaCh->Full()));
 
+  if (Filter != rfNone && (dxSrc != dxDst || dySrc != dyDst) && PixelFormat() == vx1g &&
+      dxSrc >= dxDst && !(EnableAlpha && alphaCh) && Filter != rfProjectBW &&
+      Filter != rfProjectWB) {
+    // A bilevel source not magnified across: its share of white per pixel.
+    TVXBitmap part(dxSrc, dySrc, vx1g), t(dxDst, dyDst, vx24RGB);
+    if (part.IsEmpty() || t.IsEmpty()) throw EVXException("Out of memory");
+    CopyToEx(&part, xSrc, ySrc, 0, 0, dxSrc, dySrc, false);
+    ReduceBilevelTo(&part, &t);
+    TVXLookupTable xl, yl;
+    t.RenderToTVXBitmap(Dest, xl, yl, UpdRect, xDst, yDst, dxDst, dyDst, 0, 0, dxDst, dyDst,
+                        EnableAlpha, SolidBackground, Transparency, rfNone, true,
+                        RenderOperation, Opacity);
+    return;
+  }
+
   if (Filter != rfNone && (dxSrc != dxDst || dySrc != dyDst)) {
     // Filtered: resample the part of the source that is needed to the
     // destination size, then composite that 1:1.

@@ -260,6 +260,22 @@ TEST(RenderTest, FilteredBranchResamplesThenComposites) {
   EXPECT_EQ(dst->Pixels(18, 18), Gray(0));
 }
 
+TEST(RenderTest, FilteredBilevelReductionGivesGray) {
+  // Alternate white and black columns reduced 2:1 with a kernel filter: the
+  // bilevel shortcut gives half white, a gray, where nearest would give white.
+  TVXBitmap bits(8, 2, vx1g);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 8; ++x) bits.SetPixels_vx1g(x, y, x % 2 == 0);
+  auto dst = Solid(4, 1, clBlack);
+  bits.RenderToTVXBitmapEx(dst.get(), 0, 0, 4, 1, 0, 0, 8, 2, true, 255, rfLanczos3, vxlNormal, 1.0);
+  for (int x = 0; x < 4; ++x) {
+    const TRGB p = dst->Pixels(x, 0);
+    EXPECT_GE(p.r, 120) << x;
+    EXPECT_LE(p.r, 135) << x;
+    EXPECT_EQ(p.g, p.r);
+  }
+}
+
 TEST(RenderTest, AlphaPathMatchesTheFormulaOnRandomPixels) {
   for (bool vectors : {true, false}) {
     SetVXVectorKernels(vectors);
