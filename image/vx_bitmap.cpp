@@ -296,14 +296,7 @@ void TVXBitmap::SetOrigin(TVXBitmapOrigin Value) {
   if (Value == fOrigin) return;
   if (!IsEmpty()) {
     // Flip the stored rows so that the picture seen through ScanLine stays.
-    std::vector<uint8_t> tmp(static_cast<size_t>(fRowLen));
-    for (int y = 0, z = fHeight - 1; y < z; ++y, --z) {
-      uint8_t* a = ScanLine(y);
-      uint8_t* b = ScanLine(z);
-      std::memcpy(tmp.data(), a, size_t(fRowLen));
-      std::memcpy(a, b, size_t(fRowLen));
-      std::memcpy(b, tmp.data(), size_t(fRowLen));
-    }
+    SwapRowsVertically(*this, fHeight, fRowLen);
   }
   fOrigin = Value;
   if (fAlphaChannel) fAlphaChannel->SetOrigin(Value);

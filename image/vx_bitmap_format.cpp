@@ -13,18 +13,6 @@ namespace vexilo {
 
 namespace {
 
-template <typename T>
-T Load(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof(T));
-  return v;
-}
-
-template <typename T>
-void Store(uint8_t* p, const T& v) {
-  std::memcpy(p, &v, sizeof(T));
-}
-
 bool IsGrayFormat(TVXPixelFormat f) { return f == vx1g || f == vx8g || f == vx16g || f == vx32f; }
 
 uint16_t FloatToWord(float v) {

@@ -9,6 +9,32 @@
 
 namespace vexilo {
 
+// Unaligned loads and stores of multi-byte pixel values.
+template <typename T>
+T Load(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof(T));
+  return v;
+}
+
+template <typename T>
+void Store(uint8_t* p, const T& v) {
+  std::memcpy(p, &v, sizeof(T));
+}
+
+// Swaps the rows top to bottom through one row of scratch memory.
+template <typename Bitmap>
+void SwapRowsVertically(Bitmap& bmp, int height, int64_t rowLen) {
+  std::vector<uint8_t> tmp(static_cast<size_t>(rowLen));
+  for (int y = 0, z = height - 1; y < z; ++y, --z) {
+    uint8_t* a = bmp.ScanLine(y);
+    uint8_t* b = bmp.ScanLine(z);
+    std::memcpy(tmp.data(), a, size_t(rowLen));
+    std::memcpy(a, b, size_t(rowLen));
+    std::memcpy(b, tmp.data(), size_t(rowLen));
+  }
+}
+
 // Copies count pixels of bitCount bits from pixel sx of src to pixel dx of dst
 // (rows that do not overlap).
 inline void CopyPixelRun(const uint8_t* src, int sx, uint8_t* dst, int dx, int count, int bitCount) {

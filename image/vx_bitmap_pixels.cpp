@@ -13,18 +13,6 @@ namespace vexilo {
 
 namespace {
 
-template <typename T>
-T Load(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof(T));
-  return v;
-}
-
-template <typename T>
-void Store(uint8_t* p, const T& v) {
-  std::memcpy(p, &v, sizeof(T));
-}
-
 inline bool Bit(const uint8_t* row, int x) { return (row[x >> 3] & (0x80 >> (x & 7))) != 0; }
 inline void SetBit(uint8_t* row, int x, bool on) {
   uint8_t m = uint8_t(0x80 >> (x & 7));
@@ -526,14 +514,7 @@ bool TVXBitmap::IsBlank() const {
 void TVXBitmap::Flip(TFlipDir Dir) {
   if (!IsEmpty()) {
     if (Dir == fdVertical) {
-      std::vector<uint8_t> tmp(static_cast<size_t>(fRowLen));
-      for (int y = 0, z = fHeight - 1; y < z; ++y, --z) {
-        uint8_t* a = ScanLine(y);
-        uint8_t* b = ScanLine(z);
-        std::memcpy(tmp.data(), a, size_t(fRowLen));
-        std::memcpy(a, b, size_t(fRowLen));
-        std::memcpy(b, tmp.data(), size_t(fRowLen));
-      }
+      SwapRowsVertically(*this, fHeight, fRowLen);
     } else {
       std::vector<uint8_t> tmp(static_cast<size_t>(fRowLen));
       for (int y = 0; y < fHeight; ++y) {
