@@ -71,13 +71,13 @@ def main():
     rows = [n for n in known if f"{n}/ours" in best and f"{n}/peer" in best]
     others = sorted({k.rsplit("/", 1)[0] for k in best if k.endswith("/ours")} - set(known))
     rows += [n for n in others if f"{n}/peer" in best]
-    spec = {t[0]: t[1:] for t in TARGETS}
+    targets = {t[0]: t[1:] for t in TARGETS}
 
     table = []
     for n in rows:
         ours, peer = best[f"{n}/ours"], best[f"{n}/peer"]
         ratio = peer / ours if ours > 0 else float("inf")
-        kind, value = spec.get(n, ("report", None))
+        kind, value = targets.get(n, ("report", None))
         table.append((n, f"{ours:.3f}", f"{peer:.3f}", f"{ratio:.2f}", target_text(kind, value, ratio), ratio))
 
     head = ("row", "ours (ms)", "peer (ms)", "ratio", "target")
