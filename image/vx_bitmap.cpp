@@ -226,15 +226,8 @@ void TVXBitmap::SetLocation(TVXLocation Value) {
     return;
   }
   TVXBitmap tmp;
-  tmp.TakeImageFrom(*this);
-  fOrigin = tmp.fOrigin;
-  fBitAlignment = tmp.fBitAlignment;
+  SetImageAside(tmp);
   fLocation = Value;
-  fWidth = tmp.fWidth;
-  fHeight = tmp.fHeight;
-  fPixelFormat = tmp.fPixelFormat;
-  fRGBPalette = tmp.fRGBPalette;
-  fPaletteUsed = tmp.fPaletteUsed;
   bool same = Value != vxTBitmap && tmp.fLocation == vxMemory;
   if (same) {
     // The size rule puts the rows back in memory, where they already are.
@@ -273,15 +266,8 @@ void TVXBitmap::SetBitAlignment(int Value) {
     return;
   }
   TVXBitmap tmp;
-  tmp.TakeImageFrom(*this);
-  fOrigin = tmp.fOrigin;
-  fLocation = tmp.fLocation;
+  SetImageAside(tmp);
   fBitAlignment = Value;
-  fWidth = tmp.fWidth;
-  fHeight = tmp.fHeight;
-  fPixelFormat = tmp.fPixelFormat;
-  fRGBPalette = tmp.fRGBPalette;
-  fPaletteUsed = tmp.fPaletteUsed;
   if (AllocateImage()) {
     fFullReallocate = false;
     CopyPixelsFrom(tmp);
@@ -352,6 +338,18 @@ void TVXBitmap::TakeImageFrom(TVXBitmap& Source) {
   Source.fTempVXBitmap.reset();
 }
 
+void TVXBitmap::SetImageAside(TVXBitmap& Aside) {
+  Aside.TakeImageFrom(*this);
+  fOrigin = Aside.fOrigin;
+  fBitAlignment = Aside.fBitAlignment;
+  fLocation = Aside.fLocation;
+  fWidth = Aside.fWidth;
+  fHeight = Aside.fHeight;
+  fPixelFormat = Aside.fPixelFormat;
+  fRGBPalette = Aside.fRGBPalette;
+  fPaletteUsed = Aside.fPaletteUsed;
+}
+
 void TVXBitmap::ChangeSize(int NewWidth, int NewHeight) {
   if (fPixelFormat != vxNull && NewWidth > 0 && NewHeight > 0) {
     // A size no storage can hold is refused before the image is touched.
@@ -365,15 +363,9 @@ void TVXBitmap::ChangeSize(int NewWidth, int NewHeight) {
   if (alpha) alpha->ChangeSize(NewWidth, NewHeight);
   if (fPixelFormat != vxNull && NewWidth > 0 && NewHeight > 0) {
     TVXBitmap tmp;
-    tmp.TakeImageFrom(*this);
     // The origin, layout and place of the rows stay what they were.
-    fOrigin = tmp.fOrigin;
-    fBitAlignment = tmp.fBitAlignment;
-    fLocation = tmp.fLocation;
+    SetImageAside(tmp);
     fAlphaLocation = tmp.fAlphaLocation;
-    fPixelFormat = tmp.fPixelFormat;
-    fRGBPalette = tmp.fRGBPalette;
-    fPaletteUsed = tmp.fPaletteUsed;
     fWidth = NewWidth;
     fHeight = NewHeight;
     if (AllocateImage()) {

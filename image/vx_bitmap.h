@@ -333,6 +333,9 @@ class TVXBitmap : public TVXBaseBitmap {
   // Moves the image (storage, size, format, palette, alpha, origin, flags)
   // from Source into this bitmap, leaving Source empty.
   void TakeImageFrom(TVXBitmap& Source);
+  // Moves the image into Aside and keeps its description (size, format,
+  // palette, origin, alignment, location) here, ready to be allocated anew.
+  void SetImageAside(TVXBitmap& Aside);
   void ChangeSize(int NewWidth, int NewHeight);
   // Region move through a temporary copy, clipped to the image; with
   // FillSource the source rectangle is filled with FillValue first.

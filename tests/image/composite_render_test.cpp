@@ -6,23 +6,15 @@
 #include <random>
 
 #include "image/vx_bitmap.h"
+#include "bitmap_test_util.h"
 #include "platform/gdi/vx_gdi_canvas.h"
 
 using namespace vexilo;
 
 namespace {
 
-TRGB Gray(int v) { return TRGB{uint8_t(v), uint8_t(v), uint8_t(v)}; }
-
-std::unique_ptr<TVXBitmap> Solid(int w, int h, TColor c, int alpha = -1) {
-  auto b = std::make_unique<TVXBitmap>(w, h, vx24RGB);
-  b->Fill(double(c));
-  if (alpha >= 0) {
-    b->AlphaChannel()->Fill(double(alpha));
-    b->AlphaChannel()->SetFull(alpha == 255);
-  }
-  return b;
-}
+using test::Gray;
+using test::Solid;
 
 // A white w x h source whose alpha alternates 255 and 128 by column.
 std::unique_ptr<TVXBitmap> WhiteHalfAlpha(int w, int h) {
