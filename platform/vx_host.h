@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "base/vx_settings.h"
 #include "base/vx_types.h"
 #include "platform/vx_pointer_info.h"
 
@@ -52,6 +53,24 @@ enum TVXVirtualKey : uint16_t {
   VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E,
   VK_ADD = 0x6B, VK_SUBTRACT = 0x6D, VK_OEM_PLUS = 0xBB, VK_OEM_MINUS = 0xBD
 };
+
+// The metrics of a window without a style of its own: scroll bars as the
+// global settings say (17 by default), 2-pixel edges, 1-pixel borders.
+inline int DefaultSystemMetric(TVXSystemMetric metric) {
+  switch (metric) {
+    case SM_CXVSCROLL:
+      return VXGlobalSettings().SystemVScrollBarWidth;
+    case SM_CYHSCROLL:
+      return VXGlobalSettings().SystemHScrollBarHeight;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+      return 2;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+      return 1;
+  }
+  return 0;
+}
 
 class TVXBitmap;
 

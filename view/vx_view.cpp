@@ -143,19 +143,7 @@ void TVXView::SetWallpaperStyle(TVXWallpaperStyle v) {
 
 int TVXView::SystemMetric(TVXSystemMetric m) const {
   if (Host() != nullptr) return Host()->GetSystemMetrics(m);
-  switch (m) {
-    case SM_CXVSCROLL:
-      return VXGlobalSettings().SystemVScrollBarWidth;
-    case SM_CYHSCROLL:
-      return VXGlobalSettings().SystemHScrollBarHeight;
-    case SM_CXEDGE:
-    case SM_CYEDGE:
-      return 2;
-    case SM_CXBORDER:
-    case SM_CYBORDER:
-      return 1;
-  }
-  return 0;
+  return DefaultSystemMetric(m);
 }
 
 int TVXView::BorderWidth() const {

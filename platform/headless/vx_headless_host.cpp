@@ -244,18 +244,7 @@ void TVXHeadlessHost::SetScrollInfo(TVXScrollBarKind bar, const TVXScrollInfo& i
 }
 
 int TVXHeadlessHost::GetSystemMetrics(TVXSystemMetric metric) const {
-  switch (metric) {
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-      return 17;
-    case SM_CXEDGE:
-    case SM_CYEDGE:
-      return 2;
-    case SM_CXBORDER:
-    case SM_CYBORDER:
-      return 1;
-  }
-  return 0;
+  return DefaultSystemMetric(metric);
 }
 
 }  // namespace vexilo
