@@ -27,10 +27,10 @@ vexilo_sources(BASE_SRC base)
 vexilo_library(vexilo_base ${BASE_SRC})
 target_include_directories(vexilo_base ${vexilo_base_KIND} ${PROJECT_SOURCE_DIR})
 
-# platform/gdi/: the GDI-style canvas (pens, brushes, raster modes, GDI pixel
+# gdi/: the GDI-style canvas (pens, brushes, raster modes, GDI pixel
 # rules) over plain rows of memory. It knows no bitmap class, so that the
 # bitmap can lend it out as its canvas.
-vexilo_sources(GDI_SRC platform/gdi)
+vexilo_sources(GDI_SRC gdi)
 vexilo_library(vexilo_gdi ${GDI_SRC})
 target_link_libraries(vexilo_gdi ${vexilo_gdi_KIND} vexilo_base)
 
@@ -39,7 +39,7 @@ vexilo_sources(IMAGE_SRC image)
 vexilo_library(vexilo_image ${IMAGE_SRC})
 target_link_libraries(vexilo_image ${vexilo_image_KIND} vexilo_gdi vexilo_base PkgConfig::CAIRO Threads::Threads)
 
-# platform/: the host interface, the GDI-style canvas and the headless host.
+# platform/: the host interface and the headless host.
 vexilo_sources(PLATFORM_SRC platform platform/headless)
 vexilo_library(vexilo_platform ${PLATFORM_SRC})
 target_link_libraries(vexilo_platform ${vexilo_platform_KIND} vexilo_image)
@@ -87,7 +87,8 @@ if(VEXILO_BUILD_TESTS)
   endfunction()
   vexilo_test_folder(base vexilo_base)
   vexilo_test_folder(image vexilo_image)
-  vexilo_test_folder(platform vexilo_platform)  # includes the GDI canvas
+  vexilo_test_folder(gdi vexilo_gdi)
+  vexilo_test_folder(platform vexilo_platform)
   vexilo_test_folder(view vexilo_core)
   if(VEXILO_WITH_QT)
     vexilo_test_folder(app vexilo_qt)

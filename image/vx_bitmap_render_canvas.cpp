@@ -1,7 +1,8 @@
 // TVXBitmap::RenderToCanvasWithAlpha: compositing onto a GDI-style canvas
 // through a 24-bit copy of the canvas area.
 #include "image/vx_bitmap.h"
-#include "platform/gdi/vx_gdi_canvas.h"
+#include "gdi/vx_gdi_canvas.h"
+#include "image/vx_gdi_target.h"
 
 namespace vexilo {
 
@@ -14,12 +15,7 @@ void TVXBitmap::RenderToCanvasWithAlpha(TVXGDICanvas* Dest, int xDst, int yDst, 
   // The area as a bottom-up 24-bit bitmap, like a device-independent bitmap.
   TVXBitmap area(dxDst, dyDst, vx24RGB);
   if (area.IsEmpty()) return;
-  TVXGDITarget t;
-  t.Bits = area.ScanLine(0);
-  t.Stride = dyDst > 1 ? area.ScanLine(1) - area.ScanLine(0) : ptrdiff_t(area.Rowlen());
-  t.Width = dxDst;
-  t.Height = dyDst;
-  t.Kind = gpk24BGR;
+  const TVXGDITarget t = VXGDITargetOf(area);
   TVXGDICanvas(t).CopyFrom(0, 0, dxDst, dyDst, Dest->Target(), xDst, yDst);
   RenderToTVXBitmapEx(&area, 0, 0, dxDst, dyDst, xSrc, ySrc, dxSrc, dySrc, true, Transparency,
                       Filter, RenderOperation, Opacity);

@@ -66,8 +66,6 @@ struct TContributionList {
   std::vector<TContributor> Items;
 };
 TContributionList BuildContributions(TResampleFilter Filter, int SrcSize, int DstSize);
-// The kernel value of a filter at x.
-double KernelValue(TResampleFilter Filter, double x);
 double KernelSupport(TResampleFilter Filter);
 
 // Dedicated bilinear and bicubic routines: vx8g, vx24RGB, vx32RGB pairs, and

@@ -371,8 +371,6 @@ double KernelSupport(TResampleFilter Filter) {
   }
 }
 
-double KernelValue(TResampleFilter Filter, double x) { return StoreDouble(Kernel(Filter, x)); }
-
 TContributionList BuildContributions(TResampleFilter Filter, int SrcSize, int DstSize) {
   TContributionList l;
   l.Start.reserve(DstSize + 1);

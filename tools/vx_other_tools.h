@@ -42,16 +42,4 @@ class TVXRotateToolInteraction : public TVXUserInteraction {
   using TVXUserInteraction::TVXUserInteraction;
 };
 
-// The view's overlay navigation buttons (previous, next, zoom).
-class TVXButtonInteraction : public TVXUserInteraction {
- public:
-  using TVXUserInteraction::TVXUserInteraction;
-};
-
-// Document page viewing inside the view.
-class TVXPdfViewer : public TVXUserInteraction {
- public:
-  using TVXUserInteraction::TVXUserInteraction;
-};
-
 }  // namespace vexilo

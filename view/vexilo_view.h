@@ -5,7 +5,9 @@
 //   vexilo_view.cpp           construction, image, clearing, change announcements,
 //                             cursors and the zone cursor, locks, window events
 //   vexilo_view_render.cpp    Update and Paint
-//   vexilo_view_geometry.cpp  zoom, scroll, placement and coordinate transforms
+//   vexilo_view_geometry.cpp  zoom, placement and coordinate transforms
+//   vexilo_view_scroll.cpp    scroll bars and scroll messages
+//   vexilo_view_interactions.cpp  the tool list's call sites and interaction modes
 #pragma once
 
 #include <cstdint>

@@ -14,9 +14,9 @@
 
 #include "base/vx_math.h"
 #include "image/vx_bitmap.h"
-#include "platform/gdi/vx_gdi_canvas.h"
+#include "gdi/vx_gdi_canvas.h"
 #include "view/vexilo_view.h"
-#include "view/vx_gdi_target.h"
+#include "image/vx_gdi_target.h"
 #include "view/vx_view_background.h"
 
 namespace vexilo {

@@ -1,6 +1,6 @@
 #include "view/vx_custom_control.h"
 
-#include "view/vx_gdi_target.h"
+#include "image/vx_gdi_target.h"
 
 namespace vexilo {
 

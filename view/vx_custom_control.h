@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/vx_types.h"
-#include "platform/gdi/vx_gdi_canvas.h"
+#include "gdi/vx_gdi_canvas.h"
 #include "platform/vx_host.h"
 
 namespace vexilo {

@@ -6,8 +6,8 @@
 
 #include "base/vx_math.h"
 #include "image/vx_bitmap.h"
-#include "platform/gdi/vx_gdi_canvas.h"
-#include "view/vx_gdi_target.h"
+#include "gdi/vx_gdi_canvas.h"
+#include "image/vx_gdi_target.h"
 
 namespace vexilo {
 

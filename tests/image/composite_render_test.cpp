@@ -7,7 +7,7 @@
 
 #include "image/vx_bitmap.h"
 #include "bitmap_test_util.h"
-#include "platform/gdi/vx_gdi_canvas.h"
+#include "gdi/vx_gdi_canvas.h"
 
 using namespace vexilo;
 

@@ -92,7 +92,9 @@ TEST(InteractionView, MouseModesKeepOneExclusiveModeAndSwitchTools) {
     EXPECT_EQ(view.IsAnyCursorToolEnabled(), brush);
     EXPECT_EQ(view.UserInteractions()->FindInteraction<TVXBrushToolInteraction>() != nullptr,
               brush || c.from.Contains(miBrushTool));
-    if (brush) EXPECT_TRUE(view.BrushTool()->Enabled());
+    if (brush) {
+      EXPECT_TRUE(view.BrushTool()->Enabled());
+    }
   }
 }
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <set>
 
-#include "platform/gdi/vx_gdi_canvas.h"
+#include "gdi/vx_gdi_canvas.h"
 #include "tests/view/render_fixture.h"
-#include "view/vx_gdi_target.h"
+#include "image/vx_gdi_target.h"
 
 namespace vexilo {
 namespace {
@@ -43,16 +43,28 @@ TEST(RenderBackground, EveryStyleDrawsAroundTheImage) {
     TVXBackgroundStyle style;
     Check check;
   };
-  auto hatch = [&](TRenderView& w) {
-    const auto s = Colours(w, Rect(0, 0, 40, 30));
-    EXPECT_EQ(s.size(), 2u);
-    EXPECT_TRUE(s.count(kBack & 0xFFFFFF));
-    EXPECT_TRUE(s.count(0xFFFFFF));
+  // Without a second colour the hatch lines are the colour on white; each
+  // style's lines run their own way (every 8 pixels, from the window's corner).
+  auto hatch = [&](bool h, bool v, bool f, bool b) {
+    return [=](TRenderView& w) {
+      const auto s = Colours(w, Rect(0, 0, 40, 30));
+      EXPECT_EQ(s.size(), 2u);
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+          const bool line = (h && y % 8 == 7) || (v && x % 8 == 7) || (f && (x - y) % 8 == 0) ||
+                            (b && (x + y) % 8 == 7);
+          ASSERT_EQ(w.Screen(x, y), line ? back : white) << x << "," << y;
+        }
+    };
   };
   const Case cases[] = {
       {vxbsSolid, [&](TRenderView& w) { EXPECT_EQ(Colours(w, Rect(0, 0, 120, 30)).size(), 1u); EXPECT_EQ(w.Screen(0, 0), back); }},
-      {vxbsHorizontal, hatch}, {vxbsVertical, hatch}, {vxbsFDiagonal, hatch},
-      {vxbsBDiagonal, hatch},  {vxbsCross, hatch},    {vxbsDiagCross, hatch},
+      {vxbsHorizontal, hatch(true, false, false, false)},
+      {vxbsVertical, hatch(false, true, false, false)},
+      {vxbsFDiagonal, hatch(false, false, true, false)},
+      {vxbsBDiagonal, hatch(false, false, false, true)},
+      {vxbsCross, hatch(true, true, false, false)},
+      {vxbsDiagCross, hatch(false, false, true, true)},
       {vxbsChessboard,
        [&](TRenderView& w) {
          EXPECT_EQ(w.Screen(0, 0), back);

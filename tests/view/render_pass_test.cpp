@@ -6,9 +6,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "platform/gdi/vx_gdi_canvas.h"
+#include "gdi/vx_gdi_canvas.h"
 #include "tests/view/render_fixture.h"
-#include "view/vx_gdi_target.h"
+#include "image/vx_gdi_target.h"
 
 namespace vexilo {
 namespace {
@@ -121,7 +121,9 @@ TEST(RenderPass, PartialRepaintTouchesOnlyTheDamagedRectangle) {
     TVXBitmap partial(&w.Surface());
     v.UpdateRect(Rect(0, 0, cw, ch), true);  // everything, for comparison
     EXPECT_EQ(CountDifferences(partial, w.Surface(), r), 0);
-    if (c.zoom > 100) EXPECT_GT(CountDifferences(before, *v.BackBuffer(), r), r.Width() * r.Height() / 2);
+    if (c.zoom > 100) {
+      EXPECT_GT(CountDifferences(before, *v.BackBuffer(), r), r.Width() * r.Height() / 2);
+    }
   }
 }
 

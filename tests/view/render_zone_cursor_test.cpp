@@ -3,9 +3,9 @@
 // paint of its rectangle.
 #include <gtest/gtest.h>
 
-#include "platform/gdi/vx_gdi_canvas.h"
+#include "gdi/vx_gdi_canvas.h"
 #include "tests/view/render_fixture.h"
-#include "view/vx_gdi_target.h"
+#include "image/vx_gdi_target.h"
 
 namespace vexilo {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/vx_types.h"
-#include "platform/gdi/vx_gdi_types.h"
+#include "gdi/vx_gdi_types.h"
 
 namespace vexilo {
 

@@ -1,4 +1,4 @@
-#include "platform/gdi/vx_gdi_canvas.h"
+#include "gdi/vx_gdi_canvas.h"
 
 #include <algorithm>
 #include <cmath>

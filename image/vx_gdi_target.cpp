@@ -1,4 +1,4 @@
-#include "view/vx_gdi_target.h"
+#include "image/vx_gdi_target.h"
 
 #include "image/vx_bitmap.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/vx_gdi_canvas.h"
+#include "gdi/vx_gdi_canvas.h"
 
 namespace vexilo {
 namespace {
@@ -218,7 +218,9 @@ TEST(GDICanvas, ShapesTouchEachPixelOnceEvenWithWidePens) {
       s.c.Polyline({Point(5, 25), Point(15, 2), Point(25, 25), Point(35, 2)});
       int painted = 0;
       s.Painted(0x33, &painted);
-      if (pass == 0) EXPECT_GT(painted, 150);
+      if (pass == 0) {
+        EXPECT_GT(painted, 150);
+      }
     }
     int n = 0;
     s.Painted(0x33, &n);

@@ -1,7 +1,7 @@
 // A bitmap's rows as a target of the GDI-style canvas.
 #pragma once
 
-#include "platform/gdi/vx_gdi_types.h"
+#include "gdi/vx_gdi_types.h"
 
 namespace vexilo {
 
