@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/vx_math.h"
 #include "base/vx_types.h"
 
@@ -17,6 +19,33 @@ TEST(Rounding, HalfToEvenAndTruncTowardZero) {
     EXPECT_EQ(Round(c.v), c.round) << double(c.v);
     EXPECT_EQ(Trunc(c.v), c.trunc) << double(c.v);
   }
+}
+
+TEST(Rounding, ConversionsSaturateAndNaNGivesZero) {
+  const long double inf = INFINITY, nan = NAN;
+  struct Case {
+    long double v;
+    int64_t round64;
+    int32_t round32, trunc32;
+  } cases[] = {
+      {nan, 0, 0, 0},
+      {inf, INT64_MAX, INT32_MAX, INT32_MAX},
+      {-inf, INT64_MIN, INT32_MIN, INT32_MIN},
+      {1e30L, INT64_MAX, INT32_MAX, INT32_MAX},
+      {-1e300L, INT64_MIN, INT32_MIN, INT32_MIN},
+      {kTwoPow63, INT64_MAX, INT32_MAX, INT32_MAX},
+      {-kTwoPow63, INT64_MIN, INT32_MIN, INT32_MIN},
+      {2147483647.5L, 2147483648LL, INT32_MAX, INT32_MAX},
+      {-2147483648.7L, -2147483649LL, INT32_MIN, INT32_MIN},
+      {-2147483647.2L, -2147483647LL, -2147483647, -2147483647},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Round(c.v), c.round64) << double(c.v);
+    EXPECT_EQ(RoundI(c.v), c.round32) << double(c.v);
+    EXPECT_EQ(TruncI(c.v), c.trunc32) << double(c.v);
+  }
+  EXPECT_EQ(Trunc(nan), 0);
+  EXPECT_EQ(Trunc(-inf), INT64_MIN);
 }
 
 TEST(Rounding, ExtendedPrecisionIsTheEightyBitType) {
