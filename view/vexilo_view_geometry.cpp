@@ -429,6 +429,10 @@ void TVexiloView::GetMaxViewXY(int& mx, int& my) const {
   const int aw = ImageAreaWidth(), ah = ImageAreaHeight();
   int64_t a = TruncSat64(Extended(LW) * Extended(fZoomD100X));
   int64_t b = TruncSat64(Extended(LH) * Extended(fZoomD100Y));
+  // Whether the image fits the control is asked of its own size: the extra
+  // pixel below is travel, and counting it would keep bars that appeared in
+  // a smaller window around an image that now fits exactly.
+  const int64_t fitA = a, fitB = b;
   // One extra bitmap pixel of travel when the image is well beyond the area.
   const bool zoomsDiffer = fZoomX != fZoomY;
   if (zoomsDiffer) {
@@ -448,9 +452,9 @@ void TVexiloView::GetMaxViewXY(int& mx, int& my) const {
   const int dw = Width() - 2 * fOuterMargin - RulerAreaLeft() - RulerAreaRight();
   const int dh = Height() - 2 * fOuterMargin - RulerAreaTop() - RulerAreaBottom();
   if (zoomsDiffer) {
-    if (a <= dw) mx = 0;
-    if (b <= dh) my = 0;
-  } else if (a <= dw && b <= dh) {
+    if (fitA <= dw) mx = 0;
+    if (fitB <= dh) my = 0;
+  } else if (fitA <= dw && fitB <= dh) {
     mx = 0;
     my = 0;
   }

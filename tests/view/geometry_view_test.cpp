@@ -362,6 +362,28 @@ TEST(Geometry, ScrollBarsFollowTheImage) {
   EXPECT_FALSE(g.host.ScrollBarVisible(SB_VERT));
 }
 
+// Bars brought by a smaller window go again when the window is back at the
+// image's size, whatever the squeeze was: visibility depends on the window,
+// not on whether the bars were there before.
+TEST(Geometry, ScrollBarsGoWhenTheWindowFitsTheImageAgain) {
+  const struct {
+    int w, h;
+  } squeezes[] = {{0, 832}, {300, 832}, {616, 100}, {1, 1}, {600, 820}};
+  for (const auto& s : squeezes) {
+    SCOPED_TRACE(::testing::Message() << s.w << " x " << s.h);
+    TGeometryView g(616, 832, 616, 832);
+    g.host.SetWindowSize(s.w, s.h);
+    EXPECT_TRUE(g.host.ScrollBarVisible(SB_HORZ) || g.host.ScrollBarVisible(SB_VERT));
+    g.host.SetWindowSize(616, 832);
+    EXPECT_FALSE(g.host.ScrollBarVisible(SB_HORZ));
+    EXPECT_FALSE(g.host.ScrollBarVisible(SB_VERT));
+    EXPECT_EQ(g.view.ClientWidth(), 616);
+    EXPECT_EQ(g.view.ClientHeight(), 832);
+    EXPECT_EQ(g.view.ViewX(), 0);
+    EXPECT_EQ(g.view.ViewY(), 0);
+  }
+}
+
 // One line step is one bitmap pixel: 4 zoomed pixels at 400, 1 at 50.
 TEST(Geometry, LineSteps) {
   struct Case {
