@@ -230,13 +230,15 @@ void TVXBitmap::RenderToTVXBitmap(TVXBitmap* Dest, TVXLookupTable& XLUT, TVXLook
   if (!normal && !opaque) bbuf.resize(size_t(n));
   if (useAlpha && (!contiguous || rgbaAlpha || !alutIdentity)) abuf.resize(size_t(n));
 
+  // Same source row over a solid background, or a plain opaque copy that
+  // does not depend on the destination: the result is the row above, unless
+  // the blend itself tells the rows apart.
+  const bool repeatRows = (SolidBackground && !BlendDependsOnRow(RenderOperation)) || (opaque && normal);
   int prevSrcRow = -1;
   for (int y = uy1; y <= uy2; ++y) {
     const int sy = srcRow(y);
     TRGB* drow = reinterpret_cast<TRGB*>(Dest->ScanLine(y)) + ux1;
-    if (sy == prevSrcRow && (SolidBackground || (opaque && normal))) {
-      // Same source row over a solid background, or a plain opaque copy that
-      // does not depend on the destination: the result is the row above.
+    if (sy == prevSrcRow && repeatRows) {
       const uint8_t* prev = Dest->GetRow(y - 1);
       std::memcpy(drow, reinterpret_cast<const TRGB*>(prev) + ux1, size_t(n) * 3);
       Dest->FreeRow(y - 1);

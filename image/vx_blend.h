@@ -79,6 +79,12 @@ TRGB BlendPixel(TRGB S, TRGB D, int y, TVXRenderOperation Op);
 using TVXBlendRowFn = void (*)(const TRGB* S, const TRGB* D, TRGB* B, int n, int y);
 TVXBlendRowFn BlendRowFunction(TVXRenderOperation Op);
 
+// Whether the blend looks at the destination row index (the row-interleaving
+// stereo modes): two rows of the same pixels then need not blend alike.
+constexpr bool BlendDependsOnRow(TVXRenderOperation Op) {
+  return Op == vxlStereoEven || Op == vxlStereoOdd;
+}
+
 // The interpolation table T[i] = round(64 - 64 cos(i pi / 255)), built once.
 const uint8_t* InterpolationTable();
 

@@ -189,20 +189,38 @@ TEST(RenderTest, NearestScalingThroughTablesKeptByTheCaller) {
   EXPECT_TRUE(xl.Table.empty());  // FreeTables
 }
 
-TEST(RenderTest, SolidBackgroundRepeatsRowsOfTheSameSourceRow) {
+TEST(RenderTest, SolidBackgroundRepeatsRowsOnlyWhereTheBlendAllows) {
+  // Stretched 3 x 2 -> 6 x 6, so every source row feeds three destination
+  // rows; over a solid background the shortcut must give what the full
+  // blend gives, for every mode, with and without source alpha.
   auto src = std::make_unique<TVXBitmap>(3, 2, vx24RGB);
-  for (int x = 0; x < 3; ++x) src->SetPixels(x, 0, Gray(50 + x)), src->SetPixels(x, 1, Gray(90 + x));
-  src->AlphaChannel()->Fill(128.0);
-  src->AlphaChannel()->SetFull(false);
-  auto plain = Solid(6, 6, clBlack), solid = Solid(6, 6, clBlack);
-  TVXLookupTable xl, yl;
-  src->RenderToTVXBitmap(plain.get(), xl, yl, nullptr, 0, 0, 6, 6, 0, 0, 3, 2, true, false, 255,
-                         rfNone, true, vxlScreen, 1.0);
-  src->RenderToTVXBitmap(solid.get(), xl, yl, nullptr, 0, 0, 6, 6, 0, 0, 3, 2, true, true, 255,
-                         rfNone, true, vxlScreen, 1.0);
-  for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 6; ++x) ASSERT_EQ(solid->Pixels(x, y), plain->Pixels(x, y));
-  EXPECT_EQ(plain->Pixels(5, 5), Gray(46));  // screen(92, 0) = 92, a = 128: 92 / 2
+  for (int x = 0; x < 3; ++x)
+    src->SetPixels(x, 0, MakeRGB(50 + x, 200 - x, 120)), src->SetPixels(x, 1, MakeRGB(90 + x, 30, 240 - x));
+  for (int op = 0; op < VXRenderOperationCount; ++op) {
+    for (int alpha : {255, 128}) {
+      SCOPED_TRACE(testing::Message() << "mode " << op << ", alpha " << alpha);
+      src->AlphaChannel()->Fill(double(alpha));
+      src->AlphaChannel()->SetFull(alpha == 255);
+      auto plain = Solid(6, 6, RGBToColor(60, 120, 180)), solid = Solid(6, 6, RGBToColor(60, 120, 180));
+      TVXLookupTable xl, yl;
+      const auto mode = TVXRenderOperation(op);
+      src->RenderToTVXBitmap(plain.get(), xl, yl, nullptr, 0, 0, 6, 6, 0, 0, 3, 2, true, false, 255, rfNone,
+                             true, mode, 1.0);
+      src->RenderToTVXBitmap(solid.get(), xl, yl, nullptr, 0, 0, 6, 6, 0, 0, 3, 2, true, true, 255, rfNone,
+                             true, mode, 1.0);
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) ASSERT_EQ(solid->Pixels(x, y), plain->Pixels(x, y)) << x << "," << y;
+    }
+  }
+  // The row-interleaving modes: a white 1 x 1 over a black 1 x 4 column.
+  auto white = Solid(1, 1, clWhite);
+  for (auto [mode, first] : {std::pair{vxlStereoEven, 255}, std::pair{vxlStereoOdd, 0}}) {
+    auto dst = Solid(1, 4, clBlack);
+    TVXLookupTable xl, yl;
+    white->RenderToTVXBitmap(dst.get(), xl, yl, nullptr, 0, 0, 1, 4, 0, 0, 1, 1, true, true, 255, rfNone, true,
+                             mode, 1.0);
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(dst->Pixels(0, y), Gray(y % 2 == 0 ? first : 255 - first)) << mode << " " << y;
+  }
 }
 
 TEST(RenderTest, BlendModesOnBothPaths) {
