@@ -779,10 +779,8 @@ void FastLinearSingleT(const TVXBitmap& Src, TVXBitmap& Dst, const TClipSpan& cl
     R[i] = int(Clamp<int64_t>(r, L[i], sw - 1));
   }
 
-  std::vector<I> buf(size_t(cols) * size_t(sh));
-  for (int y = 0; y < sh; ++y) {
+  auto horizontalRow = [&](int y, I* out) {
     const T* p = reinterpret_cast<const T*>(Src.ScanLine(y));
-    I* out = buf.data() + size_t(cols) * size_t(y);
     if (sx > 1) {
       for (int i = 0; i < cols; ++i) {
         int o = L[i], o2 = std::min(o + 1, sw - 1);
@@ -795,8 +793,28 @@ void FastLinearSingleT(const TVXBitmap& Src, TVXBitmap& Dst, const TClipSpan& cl
         out[i] = I(s / (R[i] - L[i] + 1));
       }
     }
-    progress.Source(y);
-  }
+  };
+
+  // As in the 24-bit form: all intermediate rows up front when progress is
+  // reported, otherwise only those the clip rows read, made as the vertical
+  // pass reaches them (it only moves forward) and kept in two slots.
+  const bool whole = Progress.Active();
+  std::vector<I> buf(size_t(cols) * (whole ? size_t(sh) : 2));
+  int slotRow[2] = {-1, -1};
+  if (whole)
+    for (int y = 0; y < sh; ++y) {
+      horizontalRow(y, buf.data() + size_t(cols) * size_t(y));
+      progress.Source(y);
+    }
+  auto row = [&](int64_t y) -> const I* {
+    if (whole) return buf.data() + size_t(cols) * size_t(y);
+    for (int k = 0; k < 2; ++k)
+      if (slotRow[k] == y) return buf.data() + size_t(cols) * k;
+    const int k = slotRow[0] <= slotRow[1] ? 0 : 1;  // the older row goes
+    slotRow[k] = int(y);
+    horizontalRow(int(y), buf.data() + size_t(cols) * k);
+    return buf.data() + size_t(cols) * k;
+  };
 
   std::vector<int64_t> sum(cols);
   for (int m = clip.r0; m <= clip.r1; ++m) {
@@ -805,8 +823,8 @@ void FastLinearSingleT(const TVXBitmap& Src, TVXBitmap& Dst, const TClipSpan& cl
       double o = StoreDouble(Extended(m) / Extended(sy));
       int u = int(std::min<int64_t>(Trunc(o), sh - 1));
       double t = StoreDouble(Extended(o) - u);
-      const I* P = buf.data() + size_t(cols) * size_t(u);
-      const I* Q = u + 1 < sh ? P + cols : P;
+      const I* P = row(u);
+      const I* Q = u + 1 < sh ? row(u + 1) : P;
       TLerpWeight w = MakeWeight(t, MaxE);
       for (int i = 0; i < cols; ++i)
         d[i] = T(Clamp<int64_t>(RoundLerp(P[i], int64_t(Q[i]) - int64_t(P[i]), w), 0, MaxV));
@@ -815,8 +833,8 @@ void FastLinearSingleT(const TVXBitmap& Src, TVXBitmap& Dst, const TClipSpan& cl
       int64_t b = Clamp<int64_t>(Round(Extended(std::min(m + 1, dh - 1)) / Extended(sy)), a, sh - 1);
       std::fill(sum.begin(), sum.end(), 0);
       for (int64_t y = a; y <= b; ++y) {
-        const I* row = buf.data() + size_t(cols) * size_t(y);
-        for (int i = 0; i < cols; ++i) sum[i] += row[i];
+        const I* r = row(y);
+        for (int i = 0; i < cols; ++i) sum[i] += r[i];
       }
       int64_t n = b - a + 1;
       for (int i = 0; i < cols; ++i) d[i] = T(Clamp<int64_t>(sum[i] / n, 0, MaxV));

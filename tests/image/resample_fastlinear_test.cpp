@@ -203,6 +203,11 @@ TEST(ResampleFastLinear, PartialRenderEqualsTheSamePartOfAFullRender) {
       {vx24RGB, 30, 20, 45, 12, {0, 0, 44, 5}},
       {vx8g, 25, 19, 100, 76, {13, 7, 58, 40}},
       {vx8g, 61, 47, 17, 13, {4, 3, 11, 12}},
+      {vx8g, 7, 5, 23, 17, {3, 2, 22, 9}},
+      {vx8g, 30, 20, 45, 12, {0, 3, 44, 11}},   // wider, shorter: runs share their boundary row
+      {vx8g, 40, 40, 40, 13, {5, 0, 20, 12}},   // one axis keeps its size
+      {vx16g, 25, 19, 100, 76, {13, 7, 58, 75}},
+      {vx16g, 61, 47, 17, 13, {0, 12, 16, 12}},  // the last row alone
       {vx24RGB, 10, 10, 40, 40, {30, 30, 100, 100}},  // clamped into the image
   };
   for (const Case& c : cases) {
@@ -212,7 +217,7 @@ TEST(ResampleFastLinear, PartialRenderEqualsTheSamePartOfAFullRender) {
     ResampleBitmapTo(&src, &full, nullptr, {}, rfFastLinear);
     FillBytes(part, 0xA5);
     ResampleBitmapTo(&src, &part, &c.clip, {}, rfFastLinear);
-    const int bpp = c.fmt == vx8g ? 1 : 3;
+    const int bpp = src.BitCount() / 8;
     for (int y = 0; y < c.dh; ++y)
       for (int x = 0; x < c.dw * bpp; ++x) {
         bool inside = y >= c.clip.Top && y <= c.clip.Bottom && x / bpp >= c.clip.Left &&
