@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/main_form.h"
+#include "app/pad_diagnostics.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The exit report lists our own leaks: memory that system libraries keep for
@@ -16,6 +17,8 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // Skipped paints and timer ticks are reported on standard error.
+  vexilo::InstallPadDiagnostics();
   // The application's title; the main window itself is what the task bar shows.
   QApplication::setApplicationName(QStringLiteral("VexiloView Toolbar Demo"));
   vexilo::TMainForm form;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/vx_diagnostics.h"
 #include "base/vx_math.h"
 #include "image/vx_bitmap.h"
 #include "gdi/vx_gdi_canvas.h"
@@ -154,6 +155,7 @@ void TVexiloView::Paint() {
     PaintSelection(false);
     if (OnPaint) OnPaint(this);
   } catch (...) {
+    VXReportCurrentException("TVexiloView::Paint");
   }
   // The cursor is applied once, at the first paint.
   if (fAutoCursors && !fCursorApplied) {
@@ -421,6 +423,7 @@ void TVexiloView::WMTimer(int Id) {
   try {
     PaintSelection(true);
   } catch (...) {
+    VXReportCurrentException("TVexiloView::WMTimer");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 
+#include "base/vx_diagnostics.h"
 #include "base/vx_math.h"
 #include "view/vexilo_view.h"
 
@@ -65,6 +66,7 @@ void TVexiloView::UpdateViewAndScrollBars() {
     UpdateScrollBars();
   } catch (const std::exception&) {
     // A failing bar leaves the view as it is.
+    VXReportCurrentException("TVexiloView::UpdateScrollBars");
   }
   // A bar that appeared or vanished changed the client area: one more pass.
   if ((ClientWidth() != cw || ClientHeight() != ch) && !fUpdateInsideUpdate) {

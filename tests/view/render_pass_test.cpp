@@ -3,10 +3,16 @@
 // the stability countdown to the zoom filter, and failures during a paint.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "base/vx_exception.h"
 #include "gdi/vx_gdi_canvas.h"
+#include "tests/base/diagnostics_recorder.h"
 #include "tests/view/render_fixture.h"
 #include "image/vx_gdi_target.h"
 
@@ -14,6 +20,7 @@ namespace vexilo {
 namespace {
 
 using testing::CountDifferences;
+using testing::TDiagnosticsRecorder;
 using testing::FillPattern;
 using testing::RGBOf;
 using testing::TRenderView;
@@ -207,6 +214,7 @@ TEST(RenderPass, StableViewSwitchesFromNearestToTheZoomFilter) {
 }
 
 TEST(RenderPass, FailuresDuringAPaintSkipTheFrame) {
+  TDiagnosticsRecorder reports;
   TRenderView w(40, 30);
   w.view.VXBitmap()->Allocate(40, 30, vx24RGB);
   w.view.VXBitmap()->Fill(double(clWhite));
@@ -226,6 +234,41 @@ TEST(RenderPass, FailuresDuringAPaintSkipTheFrame) {
   w.Show();
   EXPECT_EQ(paints, 1);
   EXPECT_EQ(w.Screen(20, 15), RGBOf(clWhite));
+  // Each skipped frame left a report; the good one none.
+  using TReport = std::pair<std::string, std::string>;
+  EXPECT_EQ(reports.seen, (std::vector<TReport>{{"TVexiloView::Paint", "render failed"},
+                                                {"TVexiloView::Paint", "overlay failed"}}));
+}
+
+// A tick of the 210 ms timer that fails (here the delayed Update after a zoom,
+// through a tool) is skipped and reported; the next ticks run on.
+TEST(RenderPass, AFailingTimerTickIsReported) {
+  struct FailingTool : TVXUserInteraction {
+    explicit FailingTool(TVexiloView* v) : TVXUserInteraction(v) { fEnabled = true; }
+    bool fail = false;
+    void ControlUpdated() override {
+      if (fail) throw EVXException("tool lost its state");
+    }
+  };
+  TDiagnosticsRecorder reports;
+  TRenderView w(40, 30);
+  TVexiloView& v = w.view;
+  v.VXBitmap()->Allocate(20, 15, vx24RGB);
+  auto* tool = static_cast<FailingTool*>(v.UserInteractions()->Add(std::make_unique<FailingTool>(&v)));
+  v.SetZoom(200);
+  w.host.ProcessMessages();
+  for (int i = 0; i < 10 && v.ViewStable() > 1; ++i) {
+    w.host.AdvanceClock(VXDrawSelTimerInterval);
+    w.host.ProcessMessages();
+  }
+  ASSERT_EQ(v.ViewStable(), 1);
+  tool->fail = true;
+  w.host.AdvanceClock(VXDrawSelTimerInterval);
+  EXPECT_NO_THROW(w.host.ProcessMessages());
+  EXPECT_EQ(v.ViewStable(), 0);
+  using TReport = std::pair<std::string, std::string>;
+  EXPECT_EQ(reports.seen, (std::vector<TReport>{{"TVexiloView::WMTimer", "tool lost its state"}}));
+  tool->fail = false;
 }
 
 TEST(RenderPass, OuterBackgroundAroundAnImageThatShowsThrough) {
