@@ -494,6 +494,18 @@ class TVexiloView : public TVXView {
   TVXKeyInteract KeyInteract() const { return fKeyInteract; }
   virtual void SetKeyInteract(TVXKeyInteract Value);
 
+  // What the user is dragging now.
+  TVXInteractionState InteractionState() const;
+
+  // The pending invalidation: the client areas the view and its tools collect
+  // during one input event, repainted together at its end. Adding an empty
+  // rectangle (left and right both 0) does nothing; Flush invalidates the
+  // pending rectangle (when not empty) and empties it.
+  void AddPendingInvalidate(const TRect& R);
+  void ResetPendingInvalidate() { fPendingInvalidateRect = TRect{}; }
+  void FlushPendingInvalidate();
+  TRect PendingInvalidateRect() const { return fPendingInvalidateRect; }
+
   // Call sites for the geometry and rendering code, each telling the
   // interactions one thing in the order the tools rely on.
   void NotifyImageZoomed(bool ResetViewY);                  // after a zoom change

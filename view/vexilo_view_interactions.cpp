@@ -1,6 +1,7 @@
 // TVexiloView: the interaction list and its tools, the mouse and key modes
 // that switch them, and the calls through which the view tells its tools what
 // happens (zoom, scroll, view change, update, keys).
+#include <algorithm>
 #include <memory>
 
 #include "view/vexilo_view.h"
@@ -174,6 +175,31 @@ void TVexiloView::SetMouseInteractGeneral(TVXMouseInteract Value) {
   fMsInteractGeneral = Value;
   // (A selection would be removed here when a tool comes on; the view keeps
   // none yet.)
+}
+
+TVXInteractionState TVexiloView::InteractionState() const {
+  if (fBrushTool && fBrushTool->Active()) return vxisBrushPainting;
+  return vxisNone;
+}
+
+// ---- pending invalidation ----
+
+void TVexiloView::AddPendingInvalidate(const TRect& R) {
+  if (R.Left == 0 && R.Right == 0) return;
+  const TRect& p = fPendingInvalidateRect;
+  if (p.Left == 0 && p.Right == 0) {
+    fPendingInvalidateRect = R;
+    return;
+  }
+  fPendingInvalidateRect = TRect{std::min(p.Left, R.Left), std::min(p.Top, R.Top), std::max(p.Right, R.Right),
+                                 std::max(p.Bottom, R.Bottom)};
+}
+
+void TVexiloView::FlushPendingInvalidate() {
+  const TRect r = fPendingInvalidateRect;
+  fPendingInvalidateRect = TRect{};
+  if (r.Left == 0 && r.Right == 0) return;
+  InvalidateRect(r);
 }
 
 void TVexiloView::SetKeyInteract(TVXKeyInteract Value) {

@@ -48,6 +48,10 @@ constexpr int TVXMouseInteractItemsCount = 31;
 static_assert(miPdfSelectAnnotation + 1 == TVXMouseInteractItemsCount);
 using TVXMouseInteract = TVXSet<TVXMouseInteractItems, 32>;
 
+// The drag in progress. The brush paints while its stroke is active; the
+// other drags belong to selections, layers and the other tools.
+enum TVXInteractionState : uint8_t { vxisNone = 0, vxisBrushPainting };
+
 enum TVXKeyInteractItems : uint8_t {
   vkiScrollView = 0,
   vkiMoveSelection,

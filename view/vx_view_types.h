@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/vx_gradient.h"
 #include "base/vx_types.h"
 
 namespace vexilo {
@@ -70,8 +71,9 @@ enum TVXBackgroundStyle : uint8_t {
 
 enum TVXWallpaperStyle : uint8_t { vxwoNormal = 0, vxwoStretch, vxwoTile };
 
-// Direction of a background gradient.
-enum TVXGradientDirection : uint8_t { gpgVertical = 0, gpgHorizontal };
+// Direction of a background gradient: vertical, or horizontal for every other
+// direction.
+using TVXGradientDirection = TVXGDIPlusGradient;
 
 // Events of the view. Sender is the view that raises them.
 using TVXNotifyEvent = std::function<void(TVXView* Sender)>;
