@@ -14,6 +14,7 @@
 #include <exception>
 
 #include "app/auto_size_label.h"
+#include "app/flag_list.h"
 #include "image/vx_bitmap.h"
 #include "platform/qt/vx_qt_host.h"
 #include "platform/qt/vx_qt_posted_message.h"
@@ -140,23 +141,11 @@ void TMainForm::CreateControls() {
   Label3 = label("Label3", "Flags:", 10, 190, true);
 
   // The flags of the last pen event: shown, never ticked by the user.
-  cbxFlags = MakeChild<QListWidget>(Panel1);
+  QStringList flagCaptions;
+  for (const char* caption : kFlagCaptions) flagCaptions << QString::fromUtf8(caption);
+  cbxFlags = MakeChild<TFlagList>(Panel1, flagCaptions, ToQColor(clBtnFace));
   cbxFlags->setObjectName(QStringLiteral("cbxFlags"));
   cbxFlags->setGeometry(18, 209, 231, 150);
-  cbxFlags->setUniformItemSizes(true);
-  cbxFlags->setSpacing(0);
-  QPalette listPal = cbxFlags->palette();
-  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    listPal.setColor(g, QPalette::Base, ToQColor(clBtnFace));
-  cbxFlags->setPalette(listPal);
-  for (const char* caption : kFlagCaptions) {
-    auto* item = std::make_unique<QListWidgetItem>(QString::fromUtf8(caption)).release();
-    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    item->setCheckState(Qt::Unchecked);
-    item->setSizeHint(QSize(0, 13));
-    cbxFlags->addItem(item);  // the list owns its items
-  }
-  cbxFlags->setEnabled(false);
 
   Label4 = label("Label4", "Log:", 10, 369, true);
   memLog = MakeChild<QPlainTextEdit>(Panel1);
@@ -203,6 +192,10 @@ void TMainForm::LoadViewLayout() {
   v.MouseWheelParamsAlt().SetAction(vxmwVScroll);
   v.SetMouseInteractGeneral(TVXMouseInteract{miZoom, miScroll});  // FormCreate's paint options replace it
   v.SetSelectionBase(vxsbBitmap);
+  v.OnPointerEx = [this](TVXView* Sender, TVXStylonoteType& Event, TMouseButton& Button, TShiftState& Shift, int X,
+                         int Y, int Pressure, TVXPointerFlags Flags, const tagPOINTER_PEN_INFO& Info) {
+    VexiloView1PointerEx(Sender, Event, Button, Shift, X, Y, Pressure, Flags, Info);
+  };
   v.EndLoading();
 }
 
@@ -278,6 +271,54 @@ void TMainForm::Button1Click() {
 }
 
 void TMainForm::Button2Click() { VexiloView1->Clear(); }
+
+// ---- pointer read-outs ----
+
+void TMainForm::VexiloView1PointerEx(TVXView* Sender, TVXStylonoteType& Event, TMouseButton& Button,
+                                     TShiftState& Shift, int X, int Y, int Pressure, TVXPointerFlags Flags,
+                                     const tagPOINTER_PEN_INFO& Info) {
+  // "Right " keeps its blank: the texts built from it have two after "Right".
+  const QString button = Button == mbLeft    ? QStringLiteral("Left")
+                         : Button == mbRight ? QStringLiteral("Right ")
+                                             : QStringLiteral("Other");
+  const QString x = QString::number(X), y = QString::number(Y);
+  QString state, logText;
+  switch (Event) {
+    case vxpeDown:
+      state = QStringLiteral("%1 Down at %2,%3").arg(button, x, y);
+      logText = button + QStringLiteral(" Pointer Down");
+      break;
+    case vxpeMove:
+      state = QStringLiteral("%1 Moved to %2,%3 (%4)").arg(button, x, y, QString::number(Pressure));
+      logText = button + QStringLiteral(" Pointer Move");
+      break;
+    case vxpeUp:
+      state = QStringLiteral("%1 Up at %2,%3").arg(button, x, y);
+      logText = button + QStringLiteral(" Pointer Up");
+      break;
+    case vxpeHover:
+      state = QStringLiteral("Hovered over %1,%2").arg(x, y);
+      logText = QStringLiteral("Pointer Hover");
+      break;
+    default:
+      state = logText = QStringLiteral("Other");
+      break;
+  }
+  lblState->SetCaption(state);
+  // A run of events of one kind and button logs one line.
+  if (logText != fLastLog) memLog->appendPlainText(logText);
+  fLastLog = logText;
+
+  for (int i = 0; i <= ptrCanceled; ++i) cbxFlags->SetChecked(i, Flags.Contains(TVXPointerFlag(i)));
+
+  // The raw pen record: pressure and rotation unsigned, the tilts signed.
+  lblPosX->SetCaption(x);
+  lblPosY->SetCaption(y);
+  lblPressure->SetCaption(QString::number(Info.pressure));
+  lblTiltX->SetCaption(QString::number(Info.tiltX));
+  lblTiltY->SetCaption(QString::number(Info.tiltY));
+  lblRotation->SetCaption(QString::number(Info.rotation));
+}
 
 // ---- paint options ----
 

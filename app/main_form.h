@@ -4,22 +4,24 @@
 // the size of the view's client area.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
 
 #include "platform/vx_host.h"
+#include "view/vx_pointer_types.h"
 
 class QCheckBox;
 class QFrame;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace vexilo {
 
 class TAutoSizeLabel;
+class TFlagList;
 class TVexiloView;
 class TVXQtHostWidget;
 
@@ -41,7 +43,7 @@ class TMainForm : public QWidget {
   TVXQtHostWidget* VexiloView1Window = nullptr;  // the view's window
   QFrame* Panel1 = nullptr;
   TAutoSizeLabel* Label1 = nullptr;
-  QListWidget* cbxFlags = nullptr;
+  TFlagList* cbxFlags = nullptr;
   TAutoSizeLabel* lblPosXcap = nullptr;
   TAutoSizeLabel* lblPosX = nullptr;
   TAutoSizeLabel* lblPosYcap = nullptr;
@@ -76,6 +78,11 @@ class TMainForm : public QWidget {
   void chkOpacityEffectClick();
   void Button1Click();
   void Button2Click();
+  // The view's OnPointerEx: the read-outs of the last pen event and a log
+  // line for each change of its kind or button. Changes none of the var
+  // arguments, so the tools get what the view computed.
+  void VexiloView1PointerEx(TVXView* Sender, TVXStylonoteType& Event, TMouseButton& Button, TShiftState& Shift, int X,
+                            int Y, int Pressure, TVXPointerFlags Flags, const tagPOINTER_PEN_INFO& Info);
 
  protected:
   bool event(QEvent* e) override;
@@ -97,6 +104,9 @@ class TMainForm : public QWidget {
   void ApplyStartupSettingsAfterBlank();
   // Copies the check boxes into the brush tool.
   void UpdatePaintOptions();
+
+  // ---- pointer read-outs ----
+  QString fLastLog;  // the log text of the previous pen event
 };
 
 }  // namespace vexilo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/vx_resample_filter.h"
@@ -31,14 +32,20 @@ class TVXGlobalSettings {
   // Drawing canvas.
   bool UseGDIPlus = true;
 
-  // Number of pointer devices the system reports (0 when unknown).
-  int PointerDeviceCount = 0;
+  // Number of pen devices the window system reports, asked each time: 0
+  // when no query is installed (headless) or the query fails. The window
+  // system's host installs the query.
+  int PointerDeviceCount() const;
+  void SetPointerDeviceQuery(std::function<int()> query) { fPointerDeviceQuery = std::move(query); }
 
   // System metrics read once when the settings object is created: the sizes
   // of a horizontal (SM_CYHSCROLL) and vertical (SM_CXVSCROLL) scroll bar.
   // The host may overwrite them with the real sizes of its style.
   int SystemHScrollBarHeight = 17;
   int SystemVScrollBarWidth = 17;
+
+ private:
+  std::function<int()> fPointerDeviceQuery;
 };
 
 // The one settings object of the process.

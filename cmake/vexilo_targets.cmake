@@ -92,6 +92,9 @@ if(VEXILO_BUILD_TESTS)
   vexilo_test_folder(view vexilo_core)
   if(VEXILO_WITH_QT)
     vexilo_test_folder(app vexilo_qt)
+    # The pen tests feed tablet events through Qt's window system interface
+    # (its private headers come with qt6-base-private-dev).
+    target_link_libraries(test_app PRIVATE Qt6::GuiPrivate)
   endif()
 endif()
 

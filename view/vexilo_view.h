@@ -8,6 +8,7 @@
 //   vexilo_view_geometry.cpp  zoom, placement and coordinate transforms
 //   vexilo_view_scroll.cpp    scroll bars and scroll messages
 //   vexilo_view_interactions.cpp  the tool list's call sites and interaction modes
+//   vexilo_view_pointer.cpp   pen pointer updates (their decisions: vx_pointer_decision.h)
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "base/vx_types.h"
 #include "view/vx_geometry_types.h"
 #include "view/vx_layer.h"
+#include "view/vx_pointer_decision.h"
 #include "view/vx_pointer_types.h"
 #include "view/vx_view.h"
 #include "view/vx_view_types.h"
@@ -206,6 +208,9 @@ class TVexiloView : public TVXView {
   void DoEnter() override;
   void DoExit() override;
   void CreateWnd() override;
+  // A pen update: the event, button, modifiers, client position and pressure
+  // go to OnPointer, OnPointerEx and the tools (vexilo_view_pointer.cpp).
+  void WMPointerUpdate(uintptr_t WParam, intptr_t LParam) override;
 
   // The zone cursor is drawn by the view (a tool's outline is in force).
   bool ZoneCursorDrawn() const { return fCurrZoneCursor != vxcsDefault; }
@@ -259,6 +264,9 @@ class TVexiloView : public TVXView {
   bool fUpdateInsideUpdate = false;
   bool fNeedUpdateLiveBackground = true;
   TRect fPendingInvalidateRect;
+
+  // ---- pen pointer state ----
+  TVXPointerState fPointerState;
 
  private:
   void ResetZoneCursorToProperties();

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <qdrawutil.h>
 #include <QStyle>
+#include <QTabletEvent>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -20,6 +21,7 @@
 #include "platform/qt/vx_qt_keys.h"
 #include "platform/qt/vx_qt_posted_message.h"
 #include "platform/qt/vx_qt_scroll_bar.h"
+#include "platform/qt/vx_qt_tablet.h"
 #include "platform/vx_cursor_shapes.h"
 
 namespace vexilo {
@@ -57,7 +59,9 @@ TVXQtHostWidget::TVXQtHostWidget(QWidget* parent) : QWidget(parent), fSurface(st
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
+  setTabletTracking(true);  // the pen hovering moves arrive too
   setFocusPolicy(Qt::ClickFocus);
+  VXGlobalSettings().SetPointerDeviceQuery(&VXQtPenDeviceCount);
 
   fSurface->SetLocation(vxMemory);
   fSurface->SetOrigin(vxboTOPLEFT);
@@ -369,6 +373,28 @@ void TVXQtHostWidget::wheelEvent(QWheelEvent* e) {
   } else {
     e->ignore();
   }
+}
+
+// ---- the pen ----
+
+void TVXQtHostWidget::tabletEvent(QTabletEvent* e) {
+  // Not accepted: Qt follows with the compatible mouse events, as the window
+  // system does on Windows, and the brush ignores them while the pen works.
+  e->ignore();
+  if (TVXQtTablet* tablet = TVXQtTablet::Instance()) PenUpdate(tablet->Map(*e, this));
+}
+
+void TVXQtHostWidget::PenUpdate(const TVXQtPenUpdate& u) {
+  fPens[u.PointerId] = u.Pen;
+  if (fClient)
+    fClient->HostPointerUpdate(MakePointerWParam(u.PointerId, u.Flags), MakePointerLParam(u.Screen.X, u.Screen.Y));
+}
+
+bool TVXQtHostWidget::GetPointerPenInfo(uint32_t pointerId, tagPOINTER_PEN_INFO& info) const {
+  auto it = fPens.find(pointerId);
+  if (it == fPens.end()) return false;
+  info = it->second;
+  return true;
 }
 
 // ---- keys and focus ----

@@ -18,11 +18,13 @@
 #include "platform/vx_host.h"
 
 class QPainter;
+class QTabletEvent;
 class QScrollBar;
 
 namespace vexilo {
 
 class TVXQtScrollBar;
+struct TVXQtPenUpdate;
 
 class TVXQtHostWidget : public QWidget, public TVXHost {
   Q_OBJECT
@@ -59,6 +61,11 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   int GetSystemMetrics(TVXSystemMetric metric) const override;
   void SetBorderWidth(int pixels) override;
   int BorderWidth() const { return fBorder; }
+  bool GetPointerPenInfo(uint32_t pointerId, tagPOINTER_PEN_INFO& info) const override;
+
+  // Hands a pen update to the view: its record becomes what GetPointerPenInfo
+  // answers for the pointer, then the view gets the message.
+  void PenUpdate(const TVXQtPenUpdate& update);
 
   // The Qt scroll bar behind a bar (for embedding programs and tests).
   QScrollBar* ScrollBarWidget(TVXScrollBarKind bar) const;
@@ -76,6 +83,7 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  void tabletEvent(QTabletEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
@@ -114,6 +122,7 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   bool fCapture = false;
   TBar fHorz, fVert;
   std::map<int, int> fTimers;  // the view's timer id -> Qt's timer id
+  std::map<uint32_t, tagPOINTER_PEN_INFO> fPens;  // the last record of each pen pointer
 };
 
 }  // namespace vexilo

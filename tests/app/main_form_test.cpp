@@ -5,8 +5,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "app/auto_size_label.h"
+#include "app/flag_list.h"
 #include "app/main_form.h"
 #include "image/vx_bitmap.h"
 #include "platform/qt/vx_qt_host.h"
@@ -123,8 +126,61 @@ TEST_F(MainFormTest, FlagListHoldsElevenPaddedCaptionsAndCannotBeTicked) {
     EXPECT_EQ(it->text().size(), items[i].length) << i;
     EXPECT_EQ(it->checkState(), Qt::Unchecked) << i;
     EXPECT_EQ(it->sizeHint().height(), 13) << i;
+    EXPECT_FALSE(it->flags() & Qt::ItemIsUserCheckable) << i;
   }
-  EXPECT_FALSE(form.cbxFlags->isEnabled());
+
+  // A click on a box goes through Qt's own delivery and ticks nothing.
+  QWindow* window = form.windowHandle();
+  const QRect first = form.cbxFlags->visualItemRect(form.cbxFlags->item(0));
+  const QPoint at = form.cbxFlags->viewport()->mapTo(&form, first.topLeft() + QPoint(6, 6));
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QWindowSystemInterface::handleMouseEvent(window, QPointF(at), window->mapToGlobal(QPointF(at)),
+                                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                             Qt::LeftButton, type);
+    QWindowSystemInterface::flushWindowSystemEvents();
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(form.cbxFlags->Checked(0));
+}
+
+TEST_F(MainFormTest, FlagListIsDrawnReadable) {
+  TFlagList& list = *form.cbxFlags;
+  EXPECT_TRUE(list.isEnabled());  // a disabled list is drawn grey on grey
+  list.SetChecked(2, true);
+  list.SetChecked(10, true);
+  const QImage img = list.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb panel = qRgb(0xF0, 0xF0, 0xF0);
+  auto dark = [&img](int x, int y) { return qGray(img.pixel(x, y)) < 64; };
+  auto darkIn = [&](const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += dark(x, y);
+    return n;
+  };
+  const QPoint vp = list.viewport()->pos();
+  const int fw = list.frameWidth();
+  for (int i = 0; i < 11; ++i) {
+    SCOPED_TRACE(i);
+    const QRect r = list.visualItemRect(list.item(i)).translated(vp);
+    ASSERT_EQ(r.height(), 13);
+    // A gap of at least a pixel between the items and the frame.
+    EXPECT_GT(r.left(), fw);
+    EXPECT_GT(r.top(), fw);
+    EXPECT_LT(r.bottom(), list.height() - 1 - fw);
+    // The box is in the text colour, a pixel inside its item, so that boxes
+    // of neighbouring items do not touch; the tick shows inside it.
+    const QRect box(r.left() + 1, r.top() + 1, TFlagList::BoxSize, TFlagList::BoxSize);
+    EXPECT_TRUE(dark(box.left(), box.center().y()) && dark(box.right(), box.center().y()));
+    for (int x = r.left(); x <= box.right() + 1; ++x) {
+      EXPECT_EQ(img.pixel(x, r.top()), panel) << x;
+      EXPECT_EQ(img.pixel(x, r.bottom()), panel) << x;
+    }
+    EXPECT_EQ(darkIn(box.adjusted(2, 2, -2, -2)) > 0, i == 2 || i == 10);
+    // The caption in the text colour on the panel colour.
+    const QRect text(box.right() + 2, r.top(), 60, r.height());
+    EXPECT_GT(darkIn(text), 10);
+    EXPECT_EQ(img.pixel(r.right() - 1, r.center().y()), panel);
+  }
 }
 
 TEST_F(MainFormTest, AnchorsFollowTheWindowSize) {
