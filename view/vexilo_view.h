@@ -295,6 +295,9 @@ class TVexiloView : public TVXView {
   // Zoom in percent (100: one screen pixel per bitmap pixel). Zoom is ZoomX;
   // setting it changes both axes. Values of 0 or less are ignored.
   double Zoom() const { return fZoomX; }
+  // The smallest zoom the view shows, in percent: the automatic fit's floor,
+  // and where smaller positive zooms given to the setters are raised to.
+  static constexpr double kMinZoom = 0.01;
   void SetZoom(double v) { ChangeZoom(vxzaBoth, false, true, v); }
   double ZoomX() const { return fZoomX; }
   void SetZoomX(double v) { ChangeZoom(vxzaX, false, true, v); }

@@ -241,7 +241,7 @@ void TVexiloView::UpdateAutoFit() {
   // (No layer can be in editing: the view has its image layer only.)
   DoViewChanging(2, fZoomX);
   double z = GetIdealZoom(fAutoStretch, fAutoShrink, fFitMode);
-  if (!(z >= 0.01)) z = 0.01;
+  if (!(z >= kMinZoom)) z = kMinZoom;
   ApplyZoom(vxzaBoth, z);
   UpdateRenderRects();
   DoViewChange(0);
@@ -303,6 +303,9 @@ void TVexiloView::ArmStableCounters(bool ZoomChange) {
 }
 
 void TVexiloView::ChangeZoom(TVXZoomAxes axes, bool ImageZoomedFlag, bool Full, double value) {
+  // Below the automatic fit's floor a zoom shows nothing, and near the
+  // smallest doubles 100 / zoom is no longer finite: such zooms become the floor.
+  if (value > 0 && value < kMinZoom) value = kMinZoom;
   if (!Full) {
     if (value > 0 && std::isfinite(value)) ApplyZoom(axes, value);
     return;
@@ -521,6 +524,9 @@ void TVexiloView::CalcSourceRect() {
     fScX = RoundSat(Extended(SnapViewX(fViewX)) * Extended(r));
     fScW = RoundSat(Extended(fExtX) * Extended(r));
     if (int64_t(fScX) + fScW > LW) --fScW;
+    // A view at its travel's extra pixel with no image area starts past the
+    // layer: nothing of it is drawn, rather than a negative width.
+    fScW = std::max(0, fScW);
   } else {
     fScX = fScW = 0;
   }
@@ -529,6 +535,7 @@ void TVexiloView::CalcSourceRect() {
     fScY = RoundSat(Extended(SnapViewY(fViewY)) * Extended(r));
     fScH = RoundSat(Extended(fExtY) * Extended(r));
     if (int64_t(fScY) + fScH > LH) --fScH;
+    fScH = std::max(0, fScH);
   } else {
     fScY = fScH = 0;
   }

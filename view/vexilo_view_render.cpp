@@ -164,11 +164,16 @@ void TVexiloView::Paint() {
   }
 }
 
-void TVexiloView::PaintRect(const TRect& rc) {
+void TVexiloView::PaintRect(const TRect& Requested) {
   if (!HasParentWindow() && !fDisplayOptions.Contains(vxdoPaintWhenOffScreen)) return;
   if (ToolsNeedBackBufferUpdate()) fUpdateBackBuffer = true;
   const int cw = ClientWidth(), ch = ClientHeight();
   if (cw <= 0 || ch <= 0) return;
+  // Only the client area can be painted: clipping first keeps every width
+  // below in range, whatever rectangle the caller passes.
+  const TRect rc{std::clamp(Requested.Left, 0, cw), std::clamp(Requested.Top, 0, ch),
+                 std::clamp(Requested.Right, 0, cw), std::clamp(Requested.Bottom, 0, ch)};
+  if (rc.Right <= rc.Left || rc.Bottom <= rc.Top) return;
   // The render rectangle, inclusive corners as the renderer takes them.
   TRect upd{rc.Left, rc.Top, rc.Right - 1, rc.Bottom - 1};
   if (fBackBuffer->Width() != cw || fBackBuffer->Height() != ch || fBackBuffer->PixelFormat() != vx24RGB) {
@@ -186,7 +191,7 @@ void TVexiloView::PaintRect(const TRect& rc) {
     fUpdateBackBuffer = false;
   }
   ToolsPaintBackBuffer(*fBackBuffer);
-  const int w = std::min(rc.Right - rc.Left, cw), h = std::min(rc.Bottom - rc.Top, ch);
+  const int w = rc.Right - rc.Left, h = rc.Bottom - rc.Top;
   TRect r = rc;
   if (!ToolsPaintRectExclusive(r)) {
     // The surface is 24-bit: a plain copy (no colour reduction to dither).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/vx_exception.h"
 #include "base/vx_settings.h"
 #include "image/vx_bitmap.h"
 
@@ -201,6 +202,11 @@ void TVXView::SetScrollBarsAlwaysVisible(bool v) {
 }
 
 void TVXView::SetOuterMargin(int v) {
+  // A negative margin would make the image area wider than the client. Past
+  // kMaxOuterMargin no client has an image area left, so larger values are
+  // kept there, which also keeps the margin sums of the geometry in range.
+  if (v < 0) throw EVXException("OuterMargin must not be negative");
+  v = std::min(v, kMaxOuterMargin);
   if (fOuterMargin == v) return;
   fOuterMargin = v;
   fUpdateReason = vxurComponentStuffChanged;

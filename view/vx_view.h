@@ -107,6 +107,9 @@ class TVXView : public TVXCustomControl {
   void SetScrollBarsAlwaysVisible(bool v);
   TVXScrollBarParams& HScrollBarParams() { return fHScrollBarParams; }
   TVXScrollBarParams& VScrollBarParams() { return fVScrollBarParams; }
+  // Empty border around the image area, 0..kMaxOuterMargin: a negative value
+  // raises EVXException, a larger one is kept at the maximum.
+  static constexpr int kMaxOuterMargin = 1 << 24;
   int OuterMargin() const { return fOuterMargin; }
   void SetOuterMargin(int v);
   int MaxZoom() const { return fMaxZoom; }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/vx_exception.h"
 #include "tests/view/geometry_fixture.h"
 
 namespace vexilo {
@@ -277,11 +278,15 @@ TEST(Geometry, AutoFitSwitchesWithDisableAutoFitWhenZoom) {
 TEST(Geometry, ExtremeZoomsStayUsable) {
   TGeometryView g(400, 300, 2000, 1000);
   TVexiloView& v = g.view;
-  v.SetZoom(1e-6);
-  EXPECT_EQ(v.Zoom(), 1e-6);
-  EXPECT_EQ(v.XScr2BmpTable(), nullptr);
+  // Tiny zooms stop at the floor: 100 / 5e-324 is no longer finite.
+  for (double tiny : {1e-6, 5e-324, std::numeric_limits<double>::denorm_min()}) {
+    v.SetZoom(tiny);
+    EXPECT_EQ(v.Zoom(), TVexiloView::kMinZoom) << tiny;
+  }
+  v.SetZoomY(1e-300);
+  EXPECT_EQ(v.ZoomY(), TVexiloView::kMinZoom);
   EXPECT_EQ(v.XScr2Bmp(v.OffsetX()), 0);
-  EXPECT_GT(v.XScr2Bmp(v.OffsetX() + 1), 2000);  // past the image, not clamped
+  EXPECT_EQ(v.XScr2Bmp(v.OffsetX() + 1), 10000);  // past the image, not clamped
   v.SetZoom(1e9);
   EXPECT_EQ(v.Zoom(), 1e9);
   EXPECT_EQ(v.XScr2BmpTable(), nullptr);
@@ -297,6 +302,31 @@ TEST(Geometry, ExtremeZoomsStayUsable) {
   EXPECT_EQ(v.Zoom(), 1e9);
   v.SetZoom(100);
   EXPECT_NE(v.XScr2BmpTable(), nullptr);
+}
+
+// A negative outer margin is refused and changes nothing; a huge one is kept
+// at the maximum, which leaves no image area, and every pass stays in range.
+TEST(Geometry, OuterMarginIsRefusedBelowZeroAndKeptBelowItsMaximum) {
+  TGeometryView g(400, 300, 200, 100);
+  TVexiloView& v = g.view;
+  v.SetOuterMargin(10);
+  EXPECT_EQ(v.ImageAreaWidth(), 380);
+  EXPECT_THROW(v.SetOuterMargin(-1000), EVXException);
+  EXPECT_EQ(v.OuterMargin(), 10);
+  EXPECT_EQ(v.ImageAreaWidth(), 380);
+  for (int m : {TVexiloView::kMaxOuterMargin, INT32_MAX}) {
+    v.SetOuterMargin(m);
+    EXPECT_EQ(v.OuterMargin(), TVexiloView::kMaxOuterMargin);
+    EXPECT_EQ(v.ImageAreaWidth(), 0);
+    EXPECT_EQ(v.ImageAreaHeight(), 0);
+    v.SetZoom(300);
+    v.SetViewXY(INT32_MAX, INT32_MAX);
+    v.Update();
+    const auto r = g.Render();
+    EXPECT_EQ(r.dxDst, 0);
+    EXPECT_EQ(r.dyDst, 0);
+    v.SetZoom(100);
+  }
 }
 
 TEST(Geometry, ZoomValuesOfZeroOrLessAreIgnored) {

@@ -150,6 +150,42 @@ TEST(RenderPass, PaintWithoutAStaleBufferOnlyCopies) {
   EXPECT_FALSE(w.Screen(15, 15) == MakeRGB(0, 0, 0));
 }
 
+// Whatever rectangle a caller passes, only its part inside the client area
+// is painted, and the sums over its corners never overflow.
+TEST(RenderPass, PaintRectClipsAnyRectangleToTheClientArea) {
+  struct Case {
+    TRect asked, painted;  // painted empty: the surface stays as it was
+  };
+  const Case cases[] = {
+      {Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), Rect(0, 0, 80, 60)},
+      {Rect(-50, -40, 10, 12), Rect(0, 0, 10, 12)},
+      {Rect(70, 50, INT32_MAX, INT32_MAX), Rect(70, 50, 80, 60)},
+      {Rect(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN), TRect{}},
+      {Rect(30, 30, 10, 10), TRect{}},
+      {Rect(200, 10, 300, 20), TRect{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.asked.Left << "," << c.asked.Top << "," << c.asked.Right << ","
+                                      << c.asked.Bottom);
+    TRenderView w(80, 60);
+    TVexiloView& v = w.view;
+    v.VXBitmap()->Allocate(80, 60, vx24RGB);
+    FillPattern(*v.VXBitmap());
+    w.Show();
+    const TVXBitmap shown(&w.Surface());
+    TVXGDICanvas marks(VXGDITargetOf(w.Surface()));
+    marks.Brush.Color = clFuchsia;
+    marks.FillRect(Rect(0, 0, 80, 60));
+    v.PaintRect(c.asked);
+    const TVXBitmap after(&w.Surface());
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const bool inside = x >= c.painted.Left && x < c.painted.Right && y >= c.painted.Top && y < c.painted.Bottom;
+        ASSERT_EQ(after.Pixels(x, y) == shown.Pixels(x, y), inside) << x << "," << y;
+      }
+  }
+}
+
 TEST(RenderPass, LockPaintAroundSeveralChangesGivesOneUpdate) {
   TRenderView w(80, 60);
   TVexiloView& v = w.view;
