@@ -132,6 +132,8 @@ class TVXHost {
   virtual void SetCapture() = 0;
   virtual void ReleaseCapture() = 0;
   virtual bool HasCapture() const = 0;
+  // Gives the window the keyboard focus (HostFocus follows on a change).
+  virtual void TakeFocus() {}
 
   // Timers and messages. A posted message is delivered later, from the
   // message loop, through IVXHostClient::HostMessage.

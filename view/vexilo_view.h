@@ -9,6 +9,7 @@
 //   vexilo_view_scroll.cpp    scroll bars and scroll messages
 //   vexilo_view_interactions.cpp  the tool list's call sites and interaction modes
 //   vexilo_view_pointer.cpp   pen pointer updates (their decisions: vx_pointer_decision.h)
+//   vexilo_view_mouse.cpp     mouse presses, moves, releases and leaving, routed to the tools
 #pragma once
 
 #include <cstdint>
@@ -546,11 +547,39 @@ class TVexiloView : public TVXView {
   // Every key press and release, after the tools have seen it.
   TVXVirtualKeyEvent OnVirtualKey;
 
+  // The last button press (client coordinates) and the view origin then.
+  TPoint MouseDownPos() const { return TPoint{fMouseDownX, fMouseDownY}; }
+  TPoint MouseDownViewPos() const { return TPoint{fMDViewX, fMDViewY}; }
+  TPoint LastMouseMovePos() const { return TPoint{fLastMouseMoveX, fLastMouseMoveY}; }
+
  protected:
   // The key path: the tools' VirtualKey, then OnVirtualKey.
   void DoVirtualKey(uint32_t VKey, uint32_t KeyData, bool KeyDown);
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyUp(uint16_t& Key, TShiftState Shift) override;
+
+  // ---- mouse routing (vexilo_view_mouse.cpp) ----
+  // Each handler raises the control's event, then offers the input to the
+  // tools' exclusive call, runs the view's own modes only when no tool took
+  // it, and always ends with the tools' broadcast call.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DblClick(TShiftState Shift, int X, int Y) override;
+  void MouseLeave() override;
+  // The view's own handling of a press no tool took: drag-scrolling shows
+  // its hand cursor here (the drag itself is the navigation's).
+  virtual void OwnModesMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  // The view's own handling of a move no tool took; true when it asked for a
+  // repaint of the whole control (then the zone cursor is not tracked).
+  virtual bool OwnModesMouseMove(TShiftState Shift, int X, int Y) { return false; }
+  // The view's own handling of a release no tool took.
+  virtual void OwnModesMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {}
+  // The view's own handling of a double click no tool took; true when it
+  // used it (the release that follows is then ignored).
+  virtual bool OwnModesDblClick(TShiftState Shift, int X, int Y) { return false; }
+  // Scrolling by the mere position of the mouse, after every move.
+  virtual void MovingScroll(TShiftState Shift, int X, int Y) {}
 
  private:
   static std::unique_ptr<TVXUserInteractionList> CreateUserInteractions(TVexiloView* View);
@@ -569,6 +598,11 @@ class TVexiloView : public TVXView {
   TVXMouseInteract fMsInteractGeneral;
   TVXMouseInteract fPrevMsInteractGeneral;  // the last set applied without miColorPicker
   TVXKeyInteract fKeyInteract = AllKeyInteract();
+  int fMouseDownX = 0, fMouseDownY = 0;  // the last press
+  int fMDViewX = 0, fMDViewY = 0;        // ViewX, ViewY at the last press
+  int fLastMouseMoveX = 0, fLastMouseMoveY = 0;
+  TPoint fPrevMousePos{-1, -1};          // the move before this one, for the zone cursor
+  bool fDoubleClicking = false;          // ignore the next release
   // ---- end user interactions ----
 };
 

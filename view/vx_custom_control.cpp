@@ -117,13 +117,17 @@ void TVXCustomControl::HostSize(int clientWidth, int clientHeight) {
   WMSize();
 }
 
+// A press captures the mouse until the release, so moves outside the window
+// still reach the control and tell it a button is down.
 void TVXCustomControl::HostMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (fHost) fHost->SetCapture();
   MouseDown(button, shift, x, y);
 }
 
 void TVXCustomControl::HostMouseMove(TShiftState shift, int x, int y) { MouseMove(shift, x, y); }
 
 void TVXCustomControl::HostMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (fHost) fHost->ReleaseCapture();
   MouseUp(button, shift, x, y);
 }
 

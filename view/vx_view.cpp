@@ -15,6 +15,26 @@ TVXView::TVXView(void* AOwner)
 
 TVXView::~TVXView() { DestroyBitmapChangeEvents(); }
 
+void TVXView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TVXView::MouseMove(TShiftState Shift, int X, int Y) {
+  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+void TVXView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TVXView::KeyDown(uint16_t& Key, TShiftState Shift) {
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+void TVXView::KeyUp(uint16_t& Key, TShiftState Shift) {
+  if (OnKeyUp) OnKeyUp(this, Key, Shift);
+}
+
 void TVXView::DestroyBitmapChangeEvents() {
   // Each callback hears once that the view goes away, then the list is freed.
   // A callback may not register or remove others at this point: work on a

@@ -128,8 +128,19 @@ class TVXView : public TVXCustomControl {
 
   TVXViewChangingEvent OnViewChanging;
   TVXViewChangeEvent OnViewChange;
+  TVXMouseEvent OnMouseDown;
+  TVXMouseMoveEvent OnMouseMove;
+  TVXMouseEvent OnMouseUp;
+  TVXKeyEvent OnKeyDown;
+  TVXKeyEvent OnKeyUp;
 
  protected:
+  // The inherited handling of the mouse and the keys: the events above.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyUp(uint16_t& Key, TShiftState Shift) override;
   int NonClientWidth() const override;
   int NonClientHeight() const override;
   int FrameWidth() const override { return BorderWidth(); }

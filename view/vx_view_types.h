@@ -80,5 +80,9 @@ using TVXNotifyEvent = std::function<void(TVXView* Sender)>;
 using TVXImageChangeExEvent = std::function<void(TVXView* Sender, int ChangeSource)>;
 using TVXSetCursorEvent = std::function<void(TVXView* Sender, TCursor& Cursor)>;
 using TVXBitmapChangeEvent = std::function<void(TVXView* Sender, TVXChangeType Change)>;
+// The control's mouse and key events, raised first by each handler.
+using TVXMouseEvent = std::function<void(TVXView* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TVXMouseMoveEvent = std::function<void(TVXView* Sender, TShiftState Shift, int X, int Y)>;
+using TVXKeyEvent = std::function<void(TVXView* Sender, uint16_t& Key, TShiftState Shift)>;
 
 }  // namespace vexilo

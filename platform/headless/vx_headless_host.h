@@ -93,6 +93,7 @@ class TVXHeadlessHost : public TVXHost {
   void SetCapture() override { fCapture = true; }
   void ReleaseCapture() override { fCapture = false; }
   bool HasCapture() const override { return fCapture; }
+  void TakeFocus() override { SetFocus(true); }
   void SetTimer(int id, int milliseconds) override;
   void KillTimer(int id) override;
   void PostMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) override;
