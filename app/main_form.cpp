@@ -18,6 +18,7 @@
 #include "image/vx_bitmap.h"
 #include "platform/qt/vx_qt_host.h"
 #include "platform/qt/vx_qt_posted_message.h"
+#include "tools/vx_brush_tool.h"
 #include "view/vexilo_view.h"
 
 namespace vexilo {
@@ -327,12 +328,20 @@ void TMainForm::ApplyStartupSettingsBeforeBlank() {
 }
 
 void TMainForm::ApplyStartupSettingsAfterBlank() {
-  // The brush defaults are set here, then UpdatePaintOptions, once the view
-  // has its brush tool.
+  TVXBrushToolInteraction& brush = *VexiloView1->BrushTool();
+  brush.SetBrushSize(50);
+  brush.SetBrushColor(255);  // red
+  brush.PenEffects()->SetBrushSizeStrength(0.9);
+  UpdatePaintOptions();
 }
 
 void TMainForm::UpdatePaintOptions() {
-  // Copies the three check boxes into the brush tool once the view has one.
+  // Unticked, pressure still works while CTRL (opacity) or ALT (size) is held.
+  TVXBrushToolInteraction& brush = *VexiloView1->BrushTool();
+  brush.PenEffects()->SetOpacityEnabled(chkOpacityEffect->isChecked() ? enTrue : enAuto);
+  brush.PenEffects()->SetBrushSizeEnabled(chkSizeEffect->isChecked() ? enTrue : enAuto);
+  brush.SetRightButtonEraser(chkRightClickErase->isChecked() ? enTrue : enFalse);
+  VexiloView1->SetMouseInteractGeneral(TVXMouseInteract{miBrushTool});
 }
 
 }  // namespace vexilo

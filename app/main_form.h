@@ -102,7 +102,7 @@ class TMainForm : public QWidget {
   void ApplyStartupSettingsBeforeBlank();
   // Start-up settings that FormCreate applies after the canvas is blanked.
   void ApplyStartupSettingsAfterBlank();
-  // Copies the check boxes into the brush tool.
+  // Copies the check boxes into the brush tool and selects the brush.
   void UpdatePaintOptions();
 
   // ---- pointer read-outs ----

@@ -13,6 +13,8 @@
 #include "app/main_form.h"
 #include "image/vx_bitmap.h"
 #include "platform/qt/vx_qt_host.h"
+#include "tools/vx_brush_tool.h"
+#include "tools/vx_user_interaction_list.h"
 #include "view/vexilo_view.h"
 
 namespace vexilo {
@@ -106,6 +108,36 @@ TEST_F(MainFormTest, ViewIsConfiguredByTheLayoutAndFormCreate) {
   EXPECT_EQ(v.ZoomFilter(), rfFastLinear);
   EXPECT_FALSE(v.ImageHasContent());
   EXPECT_EQ(form.VexiloView1Window->BorderWidth(), 0);
+}
+
+TEST_F(MainFormTest, FormCreateSelectsARedBrushAndTheBoxesSetItsPenEffects) {
+  TVexiloView& v = *form.VexiloView1;
+  EXPECT_EQ(v.MouseInteractGeneral(), TVXMouseInteract{miBrushTool});
+  // The two layer interactions, then the brush: the only one enabled.
+  TVXUserInteractionList& list = *v.UserInteractions();
+  ASSERT_EQ(list.Count(), 3);
+  TVXBrushToolInteraction* brush = v.BrushTool();
+  EXPECT_EQ(list.Items(2), brush);
+  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.Items(i)->Enabled(), i == 2) << i;
+  EXPECT_EQ(brush->BrushSize(), 50);
+  EXPECT_EQ(brush->BrushColor(), 255u);
+  EXPECT_EQ(brush->PenEffects()->BrushSizeStrength(), 0.9);
+  EXPECT_EQ(brush->PenEffects()->OpacityEnabled(), enTrue);
+  EXPECT_EQ(brush->PenEffects()->BrushSizeEnabled(), enAuto);
+  EXPECT_EQ(brush->RightButtonEraser(), enTrue);
+  // The brush outline is the view's cursor.
+  EXPECT_EQ(v.CurrZoneCursor(), vxcsCircle);
+  EXPECT_EQ(v.CurrZoneCursorSize(), (TPoint{50, 50}));
+
+  // Each click re-applies all three boxes.
+  form.chkOpacityEffect->click();
+  form.chkSizeEffect->click();
+  form.chkRightClickErase->click();
+  EXPECT_EQ(brush->PenEffects()->OpacityEnabled(), enAuto);
+  EXPECT_EQ(brush->PenEffects()->BrushSizeEnabled(), enTrue);
+  EXPECT_EQ(brush->RightButtonEraser(), enFalse);
+  EXPECT_TRUE(brush->Enabled());
+  EXPECT_EQ(list.Count(), 3);
 }
 
 TEST_F(MainFormTest, FlagListHoldsElevenPaddedCaptionsAndCannotBeTicked) {
