@@ -24,6 +24,7 @@
 #include "base/vx_settings.h"
 #include "platform/qt/vx_qt_host.h"
 #include "platform/qt/vx_qt_tablet.h"
+#include "tools/vx_brush_tool.h"
 #include "tools/vx_user_interaction.h"
 #include "tools/vx_user_interaction_list.h"
 #include "view/vexilo_view.h"
@@ -156,6 +157,31 @@ class TMouseRecorder : public QObject {
   std::vector<std::string>* fLog;
 };
 
+// A tool after the brush that writes the pen and mouse calls it gets: an
+// exclusive mouse call reaches it only when the brush did not take it.
+class TInputRecorder : public TVXUserInteraction {
+ public:
+  TInputRecorder(TVexiloView* view, std::vector<std::string>* log) : TVXUserInteraction(view), fLog(log) {
+    fEnabled = true;
+  }
+  void Stylonote(TVXStylonoteType e, TMouseButton, TShiftState, int, int, int) override {
+    static const char* const kNames[] = {"pen down", "pen move", "pen up", "pen hover", "pen other"};
+    fLog->push_back(kNames[e]);
+  }
+  bool MouseDownExclusive(TMouseButton, TShiftState, int, int) override { return Note("down past the brush"); }
+  void MouseDown(TMouseButton, TShiftState, int, int) override { Note("mouse down"); }
+  bool MouseMoveExclusive(TShiftState, int, int, bool) override { return Note("move past the brush"); }
+  bool MouseUpExclusive(TMouseButton, TShiftState, int, int) override { return Note("up past the brush"); }
+  void MouseUp(TMouseButton, TShiftState, int, int) override { Note("mouse up"); }
+
+ private:
+  bool Note(const char* what) {
+    fLog->push_back(what);
+    return false;
+  }
+  std::vector<std::string>* fLog;
+};
+
 class PadPen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -200,6 +226,55 @@ class PadPen : public ::testing::Test {
   TMainForm form;
   QWindow* window = nullptr;
 };
+
+TEST_F(PadPen, WithoutATabletTheMouseReachesTheBrushAndLeavesTheReadoutsAlone) {
+  EXPECT_EQ(VXGlobalSettings().PointerDeviceCount(), 0);
+  TVXBrushToolInteraction* brush = form.VexiloView1->BrushTool();
+  std::vector<std::string> calls;
+  form.VexiloView1->UserInteractions()->Add(std::make_unique<TInputRecorder>(form.VexiloView1.get(), &calls));
+  const QPoint at(300, 400);
+  auto mouse = [&](QEvent::Type type, Qt::MouseButtons buttons, Qt::MouseButton button) {
+    QWindowSystemInterface::handleMouseEvent(window, QPointF(at), window->mapToGlobal(QPointF(at)), buttons, button,
+                                             type);
+    Flush();
+  };
+  mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(calls, (std::vector<std::string>{"move past the brush"}));
+  calls.clear();
+  // The right button erases (the pad ticks "Erase with alternative pen button").
+  mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
+  EXPECT_FALSE(brush->PenMode());
+  EXPECT_TRUE(brush->TemporaryEraseMode());
+  mouse(QEvent::MouseButtonRelease, Qt::NoButton, Qt::RightButton);
+  EXPECT_FALSE(brush->TemporaryEraseMode());
+  // Every call reached the brush first and was offered on after it.
+  EXPECT_EQ(calls, (std::vector<std::string>{"down past the brush", "mouse down", "up past the brush", "mouse up"}));
+  // The mouse makes no pointer events.
+  EXPECT_EQ(State(), "---");
+  EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(PadPen, MouseEventsQtMakesOfThePenDoNotReachTheBrushAgain) {
+  const auto stylus = MakeTool("test stylus", 9201, QPointingDevice::PointerType::Pen);
+  QWindowSystemInterface::registerInputDevice(stylus.get());
+  QWindowSystemInterfacePrivate::TabletEvent::setPlatformSynthesizesMouse(false);
+  TVXBrushToolInteraction* brush = form.VexiloView1->BrushTool();
+  std::vector<std::string> calls;
+  form.VexiloView1->UserInteractions()->Add(std::make_unique<TInputRecorder>(form.VexiloView1.get(), &calls));
+
+  Proximity(stylus.get(), true);
+  Tablet(stylus.get(), {100, 120}, Qt::NoButton);
+  calls.clear();  // hovering before any touch is the mouse's business
+  Tablet(stylus.get(), {100, 120}, Qt::LeftButton, 0.5);
+  EXPECT_TRUE(brush->PenMode());
+  EXPECT_EQ(brush->PenCurrentOpacPressure(), 512);
+  Tablet(stylus.get(), {110, 125}, Qt::LeftButton, 0.75);
+  Tablet(stylus.get(), {111, 125}, Qt::NoButton);
+  Proximity(stylus.get(), false);
+  // Each pen call once; the brush swallowed the mouse press, moves and
+  // release made of them, so none went past it to the view's own modes.
+  EXPECT_EQ(calls, (std::vector<std::string>{"pen down", "mouse down", "pen move", "pen up", "mouse up"}));
+}
 
 TEST_F(PadPen, AStrokeWithBarrelAndEraserFillsThePanel) {
   // The offscreen platform has no tablet: the pad starts without pen devices.
