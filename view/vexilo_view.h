@@ -603,6 +603,7 @@ class TVexiloView : public TVXView {
   int fLastMouseMoveX = 0, fLastMouseMoveY = 0;
   TPoint fPrevMousePos{-1, -1};          // the move before this one, for the zone cursor
   bool fDoubleClicking = false;          // ignore the next release
+  uint16_t fKeyHintKey = 0;              // the key whose release ends a selection cursor hint
   // ---- end user interactions ----
 };
 

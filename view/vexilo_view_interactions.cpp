@@ -259,13 +259,40 @@ void TVexiloView::DoVirtualKey(uint32_t VKey, uint32_t KeyData, bool KeyDown) {
 constexpr uint32_t KeyDataPress = 0x00000001;
 constexpr uint32_t KeyDataRelease = 0xC0000001;
 
+namespace {
+bool IsSelectionMode(const TVXMouseInteract& set) {
+  for (TVXMouseInteractItems m : {miSelect, miSelectPolygon, miSelectCircle, miSelectZoom, miSelectMagicWand,
+                                  miSelectLasso, miSelectChromaKey})
+    if (set.Contains(m)) return true;
+  return false;
+}
+}  // namespace
+
 void TVexiloView::KeyDown(uint16_t& Key, TShiftState Shift) {
   TVXView::KeyDown(Key, Shift);
+  // While selecting, SHIFT shows the cursor that adds to the selection and
+  // CTRL the one that cuts from it, until the key is let go.
+  if (IsSelectionMode(fMsInteractGeneral)) {
+    if (Key == VK_SHIFT || Shift.Contains(ssShift)) {
+      if (fCursor == VXCursorDefault || fCursor == 1793) {
+        SetTempCursor(fCursor == VXCursorDefault ? 1791 : 1794);
+        fKeyHintKey = VK_SHIFT;
+      }
+    } else if ((Key == VK_CONTROL || Shift.Contains(ssCtrl)) && fCursor == VXCursorDefault) {
+      SetTempCursor(1792);
+      fKeyHintKey = VK_CONTROL;
+    }
+  }
+  // (The keyboard of layers and of scrolling and zooming comes here.)
   DoVirtualKey(Key, KeyDataPress, true);
 }
 
 void TVexiloView::KeyUp(uint16_t& Key, TShiftState Shift) {
   TVXView::KeyUp(Key, Shift);
+  if (fKeyHintKey != 0 && Key == fKeyHintKey) {
+    fKeyHintKey = 0;
+    if (fCursor == 1791 || fCursor == 1794 || fCursor == 1792) RestoreCursor();
+  }
   DoVirtualKey(Key, KeyDataRelease, false);
 }
 

@@ -197,10 +197,38 @@ TEST(InteractionView, KeysReachTheToolsBeforeOnVirtualKey) {
     log.push_back("app:" + std::to_string(vk) + (down ? " down" : " up") +
                   ((data & 0x80000000u) ? " release" : "") + " x" + std::to_string(data & 0xFFFF));
   };
+  view.OnKeyDown = [&](TVXView*, uint16_t& k, TShiftState) { log.push_back("app:OnKeyDown " + std::to_string(k)); };
+  view.OnKeyUp = [&](TVXView*, uint16_t& k, TShiftState) { log.push_back("app:OnKeyUp " + std::to_string(k)); };
   uint16_t key = 'A';
   view.HostKeyDown(key, {ssShift});
   view.HostKeyUp(key, {});
-  EXPECT_EQ(log, (Log{"T:VirtualKey", "app:65 down x1", "T:VirtualKey", "app:65 up release x1"}));
+  EXPECT_EQ(log, (Log{"app:OnKeyDown 65", "T:VirtualKey", "app:65 down x1", "app:OnKeyUp 65", "T:VirtualKey",
+                      "app:65 up release x1"}));
+}
+
+TEST(InteractionView, ShiftAndCtrlHintAtTheSelectionCursorUntilReleased) {
+  struct Case {
+    TVXMouseInteract modes;
+    uint16_t key;
+    TShiftState shift;
+    TCursor held;
+  };
+  const Case cases[] = {
+      {{miSelect}, VK_SHIFT, {ssShift}, 1791},
+      {{miSelectLasso}, VK_CONTROL, {ssCtrl}, 1792},
+      {{miSelect}, 'A', {}, VXCursorDefault},
+      {{miZoom, miScroll}, VK_SHIFT, {ssShift}, VXCursorDefault},
+  };
+  for (const Case& c : cases) {
+    TVexiloView view;
+    view.SetAutoCursors(true);
+    view.SetMouseInteractGeneral(c.modes);
+    uint16_t key = c.key;
+    view.HostKeyDown(key, c.shift);
+    EXPECT_EQ(view.Cursor(), c.held) << c.key;
+    view.HostKeyUp(key, {});
+    EXPECT_EQ(view.Cursor(), VXCursorDefault) << c.key;
+  }
 }
 
 TEST(InteractionView, ImageChangeReachesToolsAfterTheApplicationAndResetsOnlyForeignChanges) {
