@@ -127,7 +127,12 @@ void TVXCustomControl::HostMouseDown(TMouseButton button, TShiftState shift, int
 void TVXCustomControl::HostMouseMove(TShiftState shift, int x, int y) { MouseMove(shift, x, y); }
 
 void TVXCustomControl::HostMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (fHost) fHost->ReleaseCapture();
+  // The capture lasts while any button is still held.
+  if (fHost) {
+    bool held = false;
+    for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) held = held || (fHost->GetKeyState(vk) & 0x8000) != 0;
+    if (!held) fHost->ReleaseCapture();
+  }
   MouseUp(button, shift, x, y);
 }
 

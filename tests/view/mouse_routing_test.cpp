@@ -127,10 +127,14 @@ TEST_F(MouseRouting, PressIsRecordedInClientCoordinatesAndTakesTheFocus) {
   EXPECT_EQ(view.MouseDownViewPos(), (TPoint{30, 40}));
   EXPECT_TRUE(host.Focused());
   host.MouseMove({ssLeft}, 13, 35);
-  host.MouseUp(mbLeft, {}, 13, 35);
+  // A right press and release during the drag leave the capture to the left button.
+  host.MouseDown(mbRight, {ssLeft, ssRight}, 13, 35);
+  host.MouseUp(mbRight, {ssLeft}, 13, 35);
+  host.MouseMove({ssLeft}, 13, 36);
+  host.MouseUp(mbLeft, {}, 13, 36);
   host.MouseMove({}, 14, 36);
   // A move knows whether a button holds the mouse.
-  EXPECT_EQ(probe->captured, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(probe->captured, (std::vector<bool>{false, true, true, false}));
   EXPECT_EQ(view.LastMouseMovePos(), (TPoint{14, 36}));
 }
 
