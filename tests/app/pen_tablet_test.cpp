@@ -274,6 +274,16 @@ TEST_F(PadPen, MouseEventsQtMakesOfThePenDoNotReachTheBrushAgain) {
   // Each pen call once; the brush swallowed the mouse press, moves and
   // release made of them, so none went past it to the view's own modes.
   EXPECT_EQ(calls, (std::vector<std::string>{"pen down", "mouse down", "pen move", "pen up", "mouse up"}));
+
+  // The eraser end rubs as the second button: the brush erases.
+  const auto eraser = MakeTool("test eraser", 9202, QPointingDevice::PointerType::Eraser);
+  QWindowSystemInterface::registerInputDevice(eraser.get());
+  Proximity(eraser.get(), true);
+  Tablet(eraser.get(), {200, 300}, Qt::LeftButton, 0.25);
+  EXPECT_TRUE(brush->TemporaryEraseMode());
+  EXPECT_EQ(brush->EffectiveBrushFill(), vxbfEraser);
+  Tablet(eraser.get(), {201, 300}, Qt::NoButton);
+  Proximity(eraser.get(), false);
 }
 
 TEST_F(PadPen, AStrokeWithBarrelAndEraserFillsThePanel) {
