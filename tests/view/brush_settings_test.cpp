@@ -141,6 +141,50 @@ TEST(BrushSettings, ShapeRulesPerToolKind) {
   }
 }
 
+TEST(BrushSettings, OutlineShapeFollowsShapeFillAndToolKind) {
+  struct Case {
+    char tool;  // b(rush), c(lone), w(arping retouch)
+    TVXCursorShape shape;
+    TVXBrushFill fill;
+    bool image;  // the brush image has pixels
+    TVXCursorShape outline;
+    TVXBrushFill effective;
+  };
+  const Case cases[] = {
+      {'b', vxcsDefault, vxbfSolid, false, vxcsCircle, vxbfSolid},
+      {'b', vxcsDefault, vxbfImage, true, vxcsRectangle, vxbfImage},
+      {'b', vxcsDefault, vxbfImage, false, vxcsCircle, vxbfSolid},  // no image: a plain fill
+      {'b', vxcsRoundRect, vxbfGradient, false, vxcsRoundRect, vxbfGradient},
+      {'b', vxcsRoundRect, vxbfSpray, false, vxcsRoundRect, vxbfSpray},
+      {'b', vxcsRoundRect, vxbfTexturedSpray, false, vxcsRoundRect, vxbfTexturedSpray},
+      {'b', vxcsRoundRect, vxbfTextured, false, vxcsRectangle, vxbfTextured},
+      {'b', vxcsRoundRect, vxbfEraser, false, vxcsRectangle, vxbfEraser},
+      {'b', vxcsRoundRect, vxbfImage, true, vxcsRectangle, vxbfImage},
+      {'b', vxcsCustom, vxbfImage, true, vxcsCustom, vxbfImage},
+      {'c', vxcsDefault, vxbfSolid, false, vxcsCircle, vxbfSolid},
+      {'c', vxcsRectangle, vxbfSolid, false, vxcsRectangle, vxbfSolid},
+      {'w', vxcsCustom, vxbfSolid, false, vxcsCircle, vxbfSolid},  // warping draws a circle
+  };
+  for (const Case& c : cases) {
+    TVexiloView view;
+    TVXCursorToolInteraction* t;
+    if (c.tool == 'b') {
+      TVXBrushToolInteraction* b = view.BrushTool();
+      b->SetBrushFill(c.fill);
+      if (c.image) b->BrushImage()->Allocate(4, 3, vx24RGB);
+      t = b;
+    } else if (c.tool == 'c') {
+      t = view.CloneTool();
+    } else {
+      view.RetouchTool()->SetRetouchMode(vxrmWarp);
+      t = view.RetouchTool();
+    }
+    t->SetBrushShape(c.shape);
+    EXPECT_EQ(t->CursorOutlineShape(), c.outline) << c.tool << " " << int(c.shape) << " " << int(c.fill);
+    EXPECT_EQ(t->EffectiveBrushFill(), c.effective) << c.tool << " " << int(c.shape) << " " << int(c.fill);
+  }
+}
+
 TEST(BrushSettings, OutOfRangeNumbersAreClampedOrRefused) {
   TVexiloView view;
   TVXBrushToolInteraction& b = *view.BrushTool();
