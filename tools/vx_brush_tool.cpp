@@ -30,7 +30,12 @@ void TVXBrushToolInteraction::SetBrushRotate(double Value) {
   UpdateCursor();
 }
 
-void TVXBrushToolInteraction::SetBrushImage(std::unique_ptr<TVXBitmap> Value) { fBrushImage = std::move(Value); }
+void TVXBrushToolInteraction::SetBrushImage(std::unique_ptr<TVXBitmap> Value) {
+  fBrushImage = std::move(Value);
+  // The brush owns the image now: its later changes move the outline as the
+  // first image's did.
+  if (fBrushImage) fBrushImage->OnChanged = [this](TVXBitmap*) { UpdateCursor(); };
+}
 
 void TVXBrushToolInteraction::SetBrushStep(int Value) {
   fBrushStep = std::clamp(Value, -VXMaxBrushSize, VXMaxBrushSize);

@@ -255,6 +255,11 @@ TEST(BrushCursor, OutlineFollowsSizeShapeFillRotationAndEnabled) {
   b.BrushImage()->Allocate(12, 7, vx24RGB);
   EXPECT_EQ(view.CurrZoneCursor(), vxcsRectangle);
   EXPECT_EQ(view.CurrZoneCursorSize(), (TPoint{12, 7}));
+  // An image set in place of the first one moves the outline when it changes.
+  b.SetBrushImage(std::make_unique<TVXBitmap>());
+  EXPECT_EQ(view.CurrZoneCursorSize(), (TPoint{12, 7}));  // setting it refreshes nothing
+  b.BrushImage()->Allocate(9, 5, vx24RGB);
+  EXPECT_EQ(view.CurrZoneCursorSize(), (TPoint{9, 5}));
   // A colour change refreshes nothing.
   view.SetCurrentZoneCursor(vxcsCircle, 3, 3);
   b.SetBrushColor(255);
