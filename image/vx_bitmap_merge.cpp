@@ -8,6 +8,7 @@
 
 #include "base/vx_math.h"
 #include "image/vx_bitmap.h"
+#include "image/vx_simd.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -206,14 +207,14 @@ void OverOpaqueRow(const TRGB* B, TRGB* D, const uint8_t* A, int n) {
   const auto* b = reinterpret_cast<const uint8_t*>(B);
   auto* d = reinterpret_cast<uint8_t*>(D);
 #ifdef VX_HAVE_X86
-  if (VXVectorKernels()) return OverOpaqueRowAVX2(b, d, A, n);
+  if (VXSimdAtLeast(vxsimdAVX2)) return OverOpaqueRowAVX2(b, d, A, n);
 #endif
   OverOpaqueRowScalar(b, d, A, n);
 }
 
 void MergeWholeRow(const uint8_t* B, uint8_t* D, uint8_t* DA, const uint8_t* A, int n) {
 #ifdef VX_HAVE_X86
-  if (VXVectorKernels()) return MergeWholeRowAVX2(B, D, DA, A, n);
+  if (VXSimdAtLeast(vxsimdAVX2)) return MergeWholeRowAVX2(B, D, DA, A, n);
 #endif
   for (int i = 0; i < n; ++i, B += 3, D += 3) MergePixelWhole(B, D, DA[i], A[i]);
 }

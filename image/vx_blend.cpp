@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "base/vx_math.h"
 #include "base/vx_settings.h"
+#include "image/vx_simd.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -338,21 +338,7 @@ __attribute__((target("avx2"))) void LerpRowConstAVX2(const TRGB* B, TRGB* D, ui
 
 #endif
 
-std::atomic<bool> gVectorKernels{true};
-
-bool HaveAVX2() {
-#ifdef VX_HAVE_X86
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes && gVectorKernels.load(std::memory_order_relaxed);
-#else
-  return false;
-#endif
-}
-
 }  // namespace
-
-bool VXVectorKernels() { return HaveAVX2(); }
-void SetVXVectorKernels(bool Enabled) { gVectorKernels = Enabled; }
 
 const uint8_t* InterpolationTable() {
   static const std::array<uint8_t, 256> table = [] {
@@ -375,7 +361,7 @@ TRGB BlendPixel(TRGB S, TRGB D, int y, TVXRenderOperation Op) {
 
 void AlphaLerpRow(const TRGB* B, TRGB* D, const uint8_t* A, int n) {
 #ifdef VX_HAVE_X86
-  if (HaveAVX2()) return LerpRowAVX2(B, D, A, n);
+  if (VXSimdAtLeast(vxsimdAVX2)) return LerpRowAVX2(B, D, A, n);
 #endif
   const uint8_t* bp = reinterpret_cast<const uint8_t*>(B);
   uint8_t* dp = reinterpret_cast<uint8_t*>(D);
@@ -389,7 +375,7 @@ void AlphaLerpRow(const TRGB* B, TRGB* D, const uint8_t* A, int n) {
 
 void AlphaLerpRowConst(const TRGB* B, TRGB* D, uint8_t a, int n) {
 #ifdef VX_HAVE_X86
-  if (HaveAVX2()) return LerpRowConstAVX2(B, D, a, n);
+  if (VXSimdAtLeast(vxsimdAVX2)) return LerpRowConstAVX2(B, D, a, n);
 #endif
   const uint8_t* bp = reinterpret_cast<const uint8_t*>(B);
   uint8_t* dp = reinterpret_cast<uint8_t*>(D);

@@ -90,14 +90,9 @@ const uint8_t* InterpolationTable();
 
 // D[i] += floor((B[i] - D[i]) * a / 256) on n pixels, channel by channel, with
 // the pixel's alpha A[i] (0..255). This is the "alpha x 1024, one multiply and
-// a shift by 18" update, carried out in 16-bit lanes where the CPU allows.
+// a shift by 18" update, carried out in 16-bit lanes at vxsimdAVX2.
 void AlphaLerpRow(const TRGB* B, TRGB* D, const uint8_t* A, int n);
 // The same with one alpha for the whole run.
 void AlphaLerpRowConst(const TRGB* B, TRGB* D, uint8_t a, int n);
-
-// Whether the row kernels may use the CPU's 256-bit integer vectors (when it
-// has them). Off, the plain loops run; the tests compare both.
-bool VXVectorKernels();
-void SetVXVectorKernels(bool Enabled);
 
 }  // namespace vexilo

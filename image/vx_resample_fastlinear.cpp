@@ -24,6 +24,7 @@
 #include "base/vx_math.h"
 #include "image/vx_bitmap.h"
 #include "image/vx_resample_internal.h"
+#include "image/vx_simd.h"
 
 namespace vexilo {
 namespace resample_internal {
@@ -148,7 +149,8 @@ void CopyClip(const TVXBitmap& Src, TVXBitmap& Dst, const TClipSpan& clip, int B
 }
 
 // ---------------------------------------------------------------------------
-// Vector forms of the hot loops (x86: SSE2, and SSSE3 for byte shuffles).
+// Vector forms of the hot loops (x86: SSE2, and SSSE3 for byte shuffles;
+// AVX2 doubles some of them), each taken only at its level of VXSimdLevel.
 // They compute Round(p + w * d) as (a * p + b * q + bias) >> E with a = 2^E - N
 // and b = N, the bias adding half minus one plus the parity of the truncated
 // quotient, which is exactly round half to even; the packing instructions
@@ -156,11 +158,6 @@ void CopyClip(const TVXBitmap& Src, TVXBitmap& Dst, const TClipSpan& clip, int B
 
 #if defined(__x86_64__)
 #define VX_RESAMPLE_SIMD 1
-
-bool HaveSSSE3() {
-  static const bool have = __builtin_cpu_supports("ssse3");
-  return have;
-}
 
 inline __m128i RoundShift(__m128i x, __m128i count, __m128i bias) {
   __m128i parity = _mm_and_si128(_mm_sra_epi32(x, count), _mm_set1_epi32(1));
@@ -334,10 +331,6 @@ __attribute__((target("ssse3"))) void LerpBlocksUniformSSSE3(const uint8_t* p, u
 
 // The same two loops with two blocks side by side in the halves of 256-bit
 // registers (the shuffles work within each half).
-bool HaveAVX2() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
-}
 
 __attribute__((target("avx2"))) inline __m256i Load2(const uint8_t* lo, const uint8_t* hi) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
@@ -419,9 +412,10 @@ __attribute__((target("avx2"))) size_t LerpRowsAVX2(const uint8_t* P, const uint
   return i;
 }
 
-// The vertical rule on whole rows, with the widest vectors the processor has.
-size_t LerpRows(const uint8_t* P, const uint8_t* Q, uint8_t* d, size_t n, int E, int N) {
-  size_t i = HaveAVX2() && !(E == 1 && N == 1) ? LerpRowsAVX2(P, Q, d, n, E, N) : 0;
+// The vertical rule on whole rows, with the widest vectors the level allows.
+size_t LerpRows(const uint8_t* P, const uint8_t* Q, uint8_t* d, size_t n, int E, int N, TVXSimdLevel simd) {
+  if (simd < vxsimdSSE2) return 0;
+  size_t i = simd >= vxsimdAVX2 && !(E == 1 && N == 1) ? LerpRowsAVX2(P, Q, d, n, E, N) : 0;
   return i + LerpRowsSSE2(P + i, Q + i, d + i, n - i, E, N);
 }
 
@@ -558,11 +552,12 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
   // the columns left over.
   std::vector<int> scalarCols;
 #ifdef VX_RESAMPLE_SIMD
+  const TVXSimdLevel simd = VXSimdLevel();
   std::vector<TLerpBlock> lerpBlocks;
   std::vector<TBoxBlock> boxBlocks;
   int step = 0;
   size_t uniform = 0;
-  if (HaveSSSE3()) {
+  if (simd >= vxsimdSSSE3) {
     if (sx > 1) {
       // Columns of a periodic zoom share a few fractions: check each once.
       std::vector<TLerpWeight> shortWeight(weight.size());
@@ -597,7 +592,7 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
     if (sx > 1) {
 #ifdef VX_RESAMPLE_SIMD
       if (uniform) {
-        const size_t done = HaveAVX2() ? LerpBlocksUniformAVX2(p, row, lerpBlocks[0], uniform, step) : 0;
+        const size_t done = simd >= vxsimdAVX2 ? LerpBlocksUniformAVX2(p, row, lerpBlocks[0], uniform, step) : 0;
         TLerpBlock rest = lerpBlocks[0];
         rest.Base += int(done) * step;
         LerpBlocksUniformSSSE3(p, row + done * 12, rest, uniform - done, step);
@@ -621,7 +616,7 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
     } else {
 #ifdef VX_RESAMPLE_SIMD
       if (uniform) {
-        const size_t done = HaveAVX2() ? BoxBlocksUniformAVX2(p, row, boxBlocks[0], uniform, step) : 0;
+        const size_t done = simd >= vxsimdAVX2 ? BoxBlocksUniformAVX2(p, row, boxBlocks[0], uniform, step) : 0;
         TBoxBlock rest = boxBlocks[0];
         rest.Base += int(done) * step;
         BoxBlocksUniformSSSE3(p, row + done * 12, rest, uniform - done, step);
@@ -693,7 +688,7 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
         const int E = w.E, N = int(w.N), half = 1 << (E - 1), mask = (1 << E) - 1;
         size_t i = 0;
 #ifdef VX_RESAMPLE_SIMD
-        i = LerpRows(P, Q, d, rowBytes, E, N);
+        i = LerpRows(P, Q, d, rowBytes, E, N, simd);
 #endif
         for (; i < rowBytes; ++i) {
           int x = (int(P[i]) << E) + N * (int(Q[i]) - int(P[i]));
@@ -707,7 +702,7 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
         auto it = shortRows.find(t);
         if (it == shortRows.end()) it = shortRows.emplace(t, ShortWeight(w)).first;
         const TLerpWeight ws = it->second;
-        if (ws.E > 0) i = LerpRows(P, Q, d, rowBytes, ws.E, int(ws.N));
+        if (ws.E > 0) i = LerpRows(P, Q, d, rowBytes, ws.E, int(ws.N), simd);
 #endif
         for (; i < rowBytes; ++i) d[i] = ClampByte(RoundLerp(P[i], int(Q[i]) - int(P[i]), w));
       }
@@ -723,7 +718,7 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
         const uint8_t* B = row(int(a) + 1);
         size_t i = 0;
 #ifdef VX_RESAMPLE_SIMD
-        i = HalfSumRowsSSE2(A, B, d, rowBytes);
+        if (simd >= vxsimdSSE2) i = HalfSumRowsSSE2(A, B, d, rowBytes);
 #endif
         for (; i < rowBytes; ++i) d[i] = uint8_t((A[i] + B[i]) >> 1);
       } else {

@@ -20,6 +20,7 @@
 #include "base/vx_settings.h"
 #include "image/vx_bitmap.h"
 #include "image/vx_resample_internal.h"
+#include "image/vx_simd.h"
 
 namespace vexilo {
 namespace resample_internal {
@@ -415,25 +416,21 @@ TContributionList BuildContributions(TResampleFilter Filter, int SrcSize, int Ds
 
 void KernelResample(const TVXBitmap& Src, TVXBitmap& Dst, TResampleFilter Filter,
                     TProgressReporter& Progress) {
-  switch (Src.PixelFormat()) {
-    case vx8g:
-#if defined(__x86_64__)
-      Kernel8SSE2(Src, Dst, Filter, 1, Progress);
-#else
-      KernelResampleT<uint8_t, 1, 255, int32_t>(Src, Dst, Filter, Progress);
-#endif
-      break;
-    case vx16g:
-      KernelResampleT<uint16_t, 1, 65535, int64_t>(Src, Dst, Filter, Progress);
-      break;
-    default:
-#if defined(__x86_64__)
-      Kernel8SSE2(Src, Dst, Filter, 3, Progress);
-#else
-      KernelResampleT<uint8_t, 3, 255, int32_t>(Src, Dst, Filter, Progress);
-#endif
-      break;
+  const TVXPixelFormat f = Src.PixelFormat();
+  if (f == vx16g) {
+    KernelResampleT<uint16_t, 1, 65535, int64_t>(Src, Dst, Filter, Progress);
+    return;
   }
+#if defined(__x86_64__)
+  if (VXSimdAtLeast(vxsimdSSE2)) {
+    Kernel8SSE2(Src, Dst, Filter, f == vx8g ? 1 : 3, Progress);
+    return;
+  }
+#endif
+  if (f == vx8g)
+    KernelResampleT<uint8_t, 1, 255, int32_t>(Src, Dst, Filter, Progress);
+  else
+    KernelResampleT<uint8_t, 3, 255, int32_t>(Src, Dst, Filter, Progress);
 }
 
 }  // namespace resample_internal

@@ -3,6 +3,7 @@
 
 #include "base/vx_settings.h"
 #include "image/vx_blend.h"
+#include "simd_levels.h"
 
 using namespace vexilo;
 
@@ -189,12 +190,13 @@ TEST(BlendTest, RowFunctionMatchesThePixelAndWorksInPlace) {
   }
 }
 
-TEST(BlendTest, AlphaUpdateDividesBy256AndFloors) {
+class BlendKernelTest : public SimdLevelTest {};
+VX_INSTANTIATE_SIMD_LEVELS(BlendKernelTest);
+
+TEST_P(BlendKernelTest, AlphaUpdateDividesBy256AndFloors) {
   // d + floor((b - d) * a / 256): white over black at 255 gives 254, at 128 gives 127;
-  // black over white at 1 gives 255 + floor(-255/256) = 254. Both kernels.
-  for (bool vectors : {true, false}) {
-    SetVXVectorKernels(vectors);
-    SCOPED_TRACE(vectors);
+  // black over white at 1 gives 255 + floor(-255/256) = 254.
+  {
     TRGB b[20], d[20];
     uint8_t a[20];
     for (int i = 0; i < 20; ++i) b[i] = Gray(255), d[i] = Gray(0), a[i] = 255;
@@ -214,7 +216,6 @@ TEST(BlendTest, AlphaUpdateDividesBy256AndFloors) {
     AlphaLerpRowConst(w, c, 32, 7);  // 200 + floor(-100 * 32 / 256) = 187.5 -> 187
     for (const TRGB& p : c) EXPECT_EQ(p, Gray(187));
   }
-  SetVXVectorKernels(true);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "base/vx_math.h"
 #include "image/vx_bitmap.h"
 #include "bitmap_test_util.h"
+#include "simd_levels.h"
 
 using namespace vexilo;
 
@@ -116,16 +117,18 @@ TEST(MergeWithAlphaTest, UnsupportedSourceFormat) {
 
 // The merge in reals, evaluated exactly with rationals: P = 255 As,
 // Q = (255 - As) ad, channel = round((b P + d Q) / R), alpha = round(R / 255).
-TEST(MergeWithAlphaTest, MatchesExactRealsOnRandomPixels) {
+class MergeKernelTest : public SimdLevelTest {};
+VX_INSTANTIATE_SIMD_LEVELS(MergeKernelTest);
+
+TEST_P(MergeKernelTest, MatchesExactRealsOnRandomPixels) {
   std::mt19937 rng(11);
   // Alpha values with many 0 and 255, where the formula has its special cases.
   auto alpha = [&] {
     const uint32_t r = rng();
     return uint8_t((r & 3) == 0 ? 0 : (r & 3) == 1 ? 255 : (r >> 8) & 255);
   };
-  for (int run = 0; run < 4; ++run) {
-    const bool opaqueDst = run >= 2;
-    SetVXVectorKernels(run % 2 == 0);
+  for (int run = 0; run < 2; ++run) {
+    const bool opaqueDst = run == 1;
     const int w = 41, h = 24;
     TVXBitmap src(w, h, vx24RGB), dst(w, h, vx24RGB), before(w, h, vx24RGB);
     TVXBitmap* sa = src.AlphaChannel();
@@ -160,10 +163,9 @@ TEST(MergeWithAlphaTest, MatchesExactRealsOnRandomPixels) {
         ASSERT_EQ(dst.AlphaChannel()->ScanLine(y)[x], rnd(R, 255));
       }
   }
-  SetVXVectorKernels(true);
 }
 
-TEST(MergeWithAlphaTest, ExactTiesRoundHalfToEven) {
+TEST_P(MergeKernelTest, ExactTiesRoundHalfToEven) {
   // (source alpha, destination alpha, b, d) whose quotient ends in exactly .5.
   struct Tie {
     int a, ad, b, d, expected;
@@ -171,8 +173,7 @@ TEST(MergeWithAlphaTest, ExactTiesRoundHalfToEven) {
               {2, 6, 255, 86, 128}, {2, 6, 10, 179, 136},  {2, 6, 200, 31, 74},
               {2, 10, 0, 152, 126}, {2, 10, 255, 103, 128}, {2, 10, 10, 162, 136}};
   const int n = int(std::size(ties));
-  for (bool vectors : {true, false}) {
-    SetVXVectorKernels(vectors);
+  {
     TVXBitmap src(n, 1, vx24RGB), dst(n, 1, vx24RGB);
     for (int i = 0; i < n; ++i) {
       src.SetPixels(i, 0, Gray(ties[i].b));
@@ -183,26 +184,23 @@ TEST(MergeWithAlphaTest, ExactTiesRoundHalfToEven) {
     src.AlphaChannel()->SetFull(false);
     dst.AlphaChannel()->SetFull(false);
     dst.MergeWithAlpha(&src);
-    for (int i = 0; i < n; ++i) EXPECT_EQ(dst.Pixels(i, 0), Gray(ties[i].expected)) << vectors << " " << i;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(dst.Pixels(i, 0), Gray(ties[i].expected)) << i;
   }
-  SetVXVectorKernels(true);
 }
 
-TEST(MergeWithAlphaTest, TransparentSourceRuns) {
+TEST_P(MergeKernelTest, TransparentSourceRuns) {
   // Source alpha 0 leaves a destination with alpha untouched, but where the
   // destination alpha is 0 too the pixel takes the source colour.
-  for (bool vectors : {true, false}) {
-    SetVXVectorKernels(vectors);
+  {
     auto src = Solid(17, 1, RGBToColor(9, 9, 9), 0);
     auto dst = Solid(17, 1, RGBToColor(50, 50, 50), 100);
     dst->AlphaChannel()->ScanLine(0)[12] = 0;
     dst->MergeWithAlpha(src.get());
     for (int x = 0; x < 17; ++x) {
-      EXPECT_EQ(dst->Pixels(x, 0), Gray(x == 12 ? 9 : 50)) << vectors << " " << x;
+      EXPECT_EQ(dst->Pixels(x, 0), Gray(x == 12 ? 9 : 50)) << x;
       EXPECT_EQ(dst->AlphaChannel()->ScanLine(0)[x], x == 12 ? 0 : 100) << x;
     }
   }
-  SetVXVectorKernels(true);
 }
 
 TEST(MergeAlphaTest, MethodsAndPercent) {

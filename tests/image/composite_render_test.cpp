@@ -7,6 +7,7 @@
 
 #include "image/vx_bitmap.h"
 #include "bitmap_test_util.h"
+#include "simd_levels.h"
 #include "gdi/vx_gdi_canvas.h"
 
 using namespace vexilo;
@@ -286,10 +287,11 @@ TEST(RenderTest, FilteredBilevelReductionGivesGray) {
   }
 }
 
-TEST(RenderTest, AlphaPathMatchesTheFormulaOnRandomPixels) {
-  for (bool vectors : {true, false}) {
-    SetVXVectorKernels(vectors);
-    SCOPED_TRACE(vectors ? "vector kernels" : "plain loops");
+class RenderKernelTest : public SimdLevelTest {};
+VX_INSTANTIATE_SIMD_LEVELS(RenderKernelTest);
+
+TEST_P(RenderKernelTest, AlphaPathMatchesTheFormulaOnRandomPixels) {
+  {
     std::mt19937 rng(7);
     const int w = 53, h = 4;
     TVXBitmap src(w, h, vx24RGB), dst(w, h, vx24RGB), before(w, h, vx24RGB);
@@ -315,7 +317,6 @@ TEST(RenderTest, AlphaPathMatchesTheFormulaOnRandomPixels) {
         ASSERT_EQ(r, MakeRGB(f(s.r, d.r), f(s.g, d.g), f(s.b, d.b))) << x << "," << y;
       }
   }
-  SetVXVectorKernels(true);
 }
 
 TEST(RenderTest, ScaledClippingRoundsAtTheStartAndTruncatesAtTheEnd) {

@@ -10,6 +10,7 @@
 #include "image/vx_bitmap.h"
 #include "image/vx_resample.h"
 #include "resample_test_util.h"
+#include "simd_levels.h"
 
 namespace vexilo {
 namespace {
@@ -99,7 +100,10 @@ std::vector<uint8_t> Reference(const TVXBitmap& src, int dw, int dh, bool single
   return out;
 }
 
-TEST(ResampleFastLinear, MatchesTheFormulasOnManySizes) {
+class ResampleFastLinearLevels : public SimdLevelTest {};
+VX_INSTANTIATE_SIMD_LEVELS(ResampleFastLinearLevels);
+
+TEST_P(ResampleFastLinearLevels, MatchesTheFormulasOnManySizes) {
   std::mt19937 rng(77);
   const int sizes[][4] = {{960, 54, 1920, 108}, {192, 108, 96, 54}, {7, 5, 23, 17},  {33, 17, 100, 51},
                           {100, 51, 33, 17},    {64, 9, 64, 40},     {40, 64, 77, 64}, {13, 11, 91, 3},
@@ -191,7 +195,7 @@ TEST(ResampleFastLinear, VerticalMagnificationExtrapolatesTheFirstRows) {
 
 // A clip rectangle computes exactly the pixels of a full render inside it and
 // leaves the rest alone, for magnifications and reductions, in both forms.
-TEST(ResampleFastLinear, PartialRenderEqualsTheSamePartOfAFullRender) {
+TEST_P(ResampleFastLinearLevels, PartialRenderEqualsTheSamePartOfAFullRender) {
   struct Case {
     TVXPixelFormat fmt;
     int sw, sh, dw, dh;

@@ -11,6 +11,7 @@
 #include "image/vx_resample.h"
 #include "image/vx_resample_internal.h"
 #include "resample_test_util.h"
+#include "simd_levels.h"
 
 namespace vexilo {
 namespace {
@@ -76,7 +77,10 @@ std::vector<uint8_t> Reference(const TVXBitmap& src, int dw, int dh, TResampleFi
   return out;
 }
 
-TEST(ResampleKernels, EveryKernelMatchesTheTwoPassesAsWritten) {
+class ResampleKernelLevels : public SimdLevelTest {};
+VX_INSTANTIATE_SIMD_LEVELS(ResampleKernelLevels);
+
+TEST_P(ResampleKernelLevels, EveryKernelMatchesTheTwoPassesAsWritten) {
   const int sizes[][4] = {{61, 37, 23, 90}, {20, 20, 47, 13}, {100, 7, 33, 7}};
   unsigned seed = 1;
   for (TResampleFilter f : kKernels)
