@@ -20,6 +20,7 @@
 #include "base/vx_types.h"
 #include "image/vx_compositing.h"
 #include "image/vx_pixel.h"
+#include "image/vx_row_fetch.h"
 #include "image/vx_row_store.h"
 
 namespace vexilo {
@@ -173,6 +174,8 @@ class TVXBitmap : public TVXBaseBitmap {
 
   // ---- palette (vx8p) ----
   TRGB Palette(int Index) const;
+  // The palette as the row readers take it.
+  TVXPalette PaletteView() const { return TVXPalette{fRGBPalette.data(), int(fRGBPalette.size())}; }
   void SetPalette(int Index, TRGB Value);
   int PaletteUsed() const { return fPaletteUsed; }
   void SetPaletteUsed(int Value);

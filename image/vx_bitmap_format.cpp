@@ -15,42 +15,6 @@ namespace {
 
 bool IsGrayFormat(TVXPixelFormat f) { return f == vx1g || f == vx8g || f == vx16g || f == vx32f; }
 
-uint16_t FloatToWord(float v) {
-  if (!(v > 0)) return 0;
-  if (v >= 1.0f) return 65535;
-  return uint16_t(Round(Extended(v) * 65535.0L));
-}
-
-// Gray of a 16-bit colour with the global coefficients.
-uint16_t Gray16(uint16_t r, uint16_t g, uint16_t b) {
-  const TVXGlobalSettings& s = VXGlobalSettings();
-  int64_t v = (int64_t(r) * s.RedToGrayCoef + int64_t(g) * s.GreenToGrayCoef +
-               int64_t(b) * s.BlueToGrayCoef) / 100;
-  return uint16_t(std::clamp<int64_t>(v, 0, 65535));
-}
-
-// Pixel x of a row as a 16-bit gray, keeping the depth of deep formats.
-uint16_t ReadGray16(TVXPixelFormat fmt, const uint8_t* row, int x, const std::vector<TRGB>& pal) {
-  switch (fmt) {
-    case vx16g:
-      return Load<uint16_t>(row + 2 * int64_t(x));
-    case vx32f:
-      return FloatToWord(Load<float>(row + 4 * int64_t(x)));
-    case vx48RGB: {
-      TRGB48 p = Load<TRGB48>(row + 6 * int64_t(x));
-      return Gray16(p.r, p.g, p.b);
-    }
-    default:
-      return uint16_t(RGB2Gray(ReadRGB(fmt, row, x, pal)) * 257);
-  }
-}
-
-uint8_t ReadGray8(TVXPixelFormat fmt, const uint8_t* row, int x, const std::vector<TRGB>& pal) {
-  if (fmt == vx8g) return row[x];
-  if (fmt == vx16g || fmt == vx48RGB) return uint8_t(ReadGray16(fmt, row, x, pal) >> 8);
-  return RGB2Gray(ReadRGB(fmt, row, x, pal));
-}
-
 constexpr uint8_t kBayer8[8][8] = {
     {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
     {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
@@ -111,7 +75,6 @@ void TVXBitmap::SetPixelFormat(TVXPixelFormat Value) {
 // Converts Src (same size, any format) into this bitmap's format.
 void TVXBitmap::ConvertFrom(const TVXBitmap& Src) {
   const TVXPixelFormat sf = Src.fPixelFormat, df = fPixelFormat;
-  const std::vector<TRGB>& pal = Src.fRGBPalette;
   const int W = std::min(fWidth, Src.fWidth), H = std::min(fHeight, Src.fHeight);
   if (sf == df) {
     CopyPixelsFrom(Src);
@@ -142,16 +105,37 @@ void TVXBitmap::ConvertFrom(const TVXBitmap& Src) {
     }
     return;
   }
+  // Every source is read a row at a time through its format's reader.
+  const TVXPalette pal = Src.PaletteView();
+  const TVXRowFetch& fetch = VXRowFetch(sf);
+  std::vector<uint8_t> grey;
+  std::vector<uint16_t> grey16;
+  std::vector<TRGB> rgb;
+  auto greyRow = [&](int y) {
+    grey.resize(size_t(W));
+    FetchGray8Row(sf, Src.ScanLine(y), 0, W, pal, grey.data());
+    return grey.data();
+  };
+  auto grey16Row = [&](int y) {
+    grey16.resize(size_t(W));
+    FetchGray16Row(sf, Src.ScanLine(y), 0, W, pal, grey16.data());
+    return grey16.data();
+  };
+  auto rgbRow = [&](int y) {
+    rgb.resize(size_t(W));
+    fetch.RGB(Src.ScanLine(y), 0, W, pal, rgb.data());
+    return rgb.data();
+  };
   switch (df) {
     case vx1g: {
       // Error rows for the diffusion method (current and next, with margins).
       std::vector<int> err(size_t(W) + 2), next(size_t(W) + 2);
       for (int y = 0; y < H; ++y) {
-        const uint8_t* s = Src.ScanLine(y);
+        const uint8_t* s = greyRow(y);
         uint8_t* d = ScanLine(y);
         std::fill(next.begin(), next.end(), 0);
         for (int x = 0; x < W; ++x) {
-          int g = ReadGray8(sf, s, x, pal);
+          int g = s[x];
           bool on;
           switch (fDefaultDitherMethod) {
             case vxOrdered:
@@ -178,58 +162,32 @@ void TVXBitmap::ConvertFrom(const TVXBitmap& Src) {
       return;
     }
     case vx8g:
-      for (int y = 0; y < H; ++y) {
-        const uint8_t* s = Src.ScanLine(y);
-        uint8_t* d = ScanLine(y);
-        for (int x = 0; x < W; ++x) d[x] = ReadGray8(sf, s, x, pal);
-      }
+      for (int y = 0; y < H; ++y) std::memcpy(ScanLine(y), greyRow(y), size_t(W));
       return;
     case vx16g:
-      for (int y = 0; y < H; ++y) {
-        const uint8_t* s = Src.ScanLine(y);
-        uint8_t* d = ScanLine(y);
-        for (int x = 0; x < W; ++x) Store(d + 2 * int64_t(x), ReadGray16(sf, s, x, pal));
-      }
+      for (int y = 0; y < H; ++y) std::memcpy(ScanLine(y), grey16Row(y), size_t(W) * 2);
       return;
     case vx32f:
       for (int y = 0; y < H; ++y) {
-        const uint8_t* s = Src.ScanLine(y);
         uint8_t* d = ScanLine(y);
-        for (int x = 0; x < W; ++x) {
-          float f = (sf == vx16g || sf == vx48RGB)
-                        ? float(Extended(ReadGray16(sf, s, x, pal)) / 65535.0L)
-                        : float(Extended(ReadGray8(sf, s, x, pal)) / 255.0L);
-          Store(d + 4 * int64_t(x), f);
+        if (fetch.Deep) {
+          const uint16_t* s = grey16Row(y);
+          for (int x = 0; x < W; ++x) Store(d + 4 * int64_t(x), float(Extended(s[x]) / 65535.0L));
+        } else {
+          const uint8_t* s = greyRow(y);
+          for (int x = 0; x < W; ++x) Store(d + 4 * int64_t(x), float(Extended(s[x]) / 255.0L));
         }
       }
       return;
     case vx48RGB:
-      for (int y = 0; y < H; ++y) {
-        const uint8_t* s = Src.ScanLine(y);
-        uint8_t* d = ScanLine(y);
-        for (int x = 0; x < W; ++x) {
-          TRGB48 p;
-          if (sf == vx16g || sf == vx32f) {
-            uint16_t g = ReadGray16(sf, s, x, pal);
-            p = TRGB48{g, g, g};
-          } else {
-            TRGB c = ReadRGB(sf, s, x, pal);
-            p = TRGB48{uint16_t(c.r * 257), uint16_t(c.g * 257), uint16_t(c.b * 257)};
-          }
-          Store(d + 6 * int64_t(x), p);
-        }
-      }
+      for (int y = 0; y < H; ++y) fetch.RGB48(Src.ScanLine(y), 0, W, pal, reinterpret_cast<TRGB48*>(ScanLine(y)));
       return;
     case vx8p: {
       fRGBPalette.assign(256, TRGB{});
       if (IsGrayFormat(sf)) {
         for (int i = 0; i < 256; ++i) fRGBPalette[size_t(i)] = MakeRGB(uint8_t(i), uint8_t(i), uint8_t(i));
         fPaletteUsed = 256;
-        for (int y = 0; y < H; ++y) {
-          const uint8_t* s = Src.ScanLine(y);
-          uint8_t* d = ScanLine(y);
-          for (int x = 0; x < W; ++x) d[x] = ReadGray8(sf, s, x, pal);
-        }
+        for (int y = 0; y < H; ++y) std::memcpy(ScanLine(y), greyRow(y), size_t(W));
         return;
       }
       // The image's own colours when there are at most 256 of them, else a
@@ -237,9 +195,9 @@ void TVXBitmap::ConvertFrom(const TVXBitmap& Src) {
       std::map<uint32_t, uint8_t> colours;
       bool fits = true;
       for (int y = 0; y < H && fits; ++y) {
-        const uint8_t* s = Src.ScanLine(y);
+        const TRGB* s = rgbRow(y);
         for (int x = 0; x < W; ++x) {
-          TRGB c = ReadRGB(sf, s, x, pal);
+          TRGB c = s[x];
           uint32_t key = TRGB2TColor(c);
           if (colours.count(key)) continue;
           if (colours.size() == 256) {
@@ -260,10 +218,10 @@ void TVXBitmap::ConvertFrom(const TVXBitmap& Src) {
         fPaletteUsed = 256;
       }
       for (int y = 0; y < H; ++y) {
-        const uint8_t* s = Src.ScanLine(y);
+        const TRGB* s = rgbRow(y);
         uint8_t* d = ScanLine(y);
         for (int x = 0; x < W; ++x) {
-          TRGB c = ReadRGB(sf, s, x, pal);
+          TRGB c = s[x];
           if (fits)
             d[x] = colours[TRGB2TColor(c)];
           else
@@ -277,10 +235,10 @@ void TVXBitmap::ConvertFrom(const TVXBitmap& Src) {
       // Colour targets (vx24RGB, vx32RGB, vxCMYK, vxCIELab) through TRGB.
       const int px = fBitCount / 8;
       for (int y = 0; y < H; ++y) {
-        const uint8_t* s = Src.ScanLine(y);
+        const TRGB* s = rgbRow(y);
         uint8_t* d = ScanLine(y);
         for (int x = 0; x < W; ++x) {
-          TPixelValue v = ValueFromRGB(df, ReadRGB(sf, s, x, pal), fRGBPalette, fPaletteUsed);
+          TPixelValue v = ValueFromRGB(df, s[x], fRGBPalette, fPaletteUsed);
           std::memcpy(d + int64_t(x) * px, v.bytes, size_t(px));
         }
       }

@@ -8,6 +8,7 @@
 #include "base/vx_math.h"
 #include "image/vx_bitmap.h"
 #include "image/vx_bitmap_internal.h"
+#include "image/vx_row_fetch.h"
 
 namespace vexilo {
 
@@ -22,12 +23,6 @@ inline void SetBit(uint8_t* row, int x, bool on) {
     row[x >> 3] &= uint8_t(~m);
 }
 
-uint8_t FloatToByte(float v) {
-  if (!(v > 0)) return 0;  // also NaN
-  if (v >= 1.0f) return 255;
-  return ClampByte(Trunc(Extended(v) * 255.0L));
-}
-
 // Fill value v of Fill/FillRect, truncated without overflowing.
 int64_t TruncFillValue(double Value) {
   if (!(Value == Value)) return 0;
@@ -38,44 +33,11 @@ int64_t TruncFillValue(double Value) {
 
 }  // namespace
 
-// Reads pixel x of a row as TRGB.
+// Reads pixel x of a row as TRGB, through the format's row reader.
 TRGB ReadRGB(TVXPixelFormat fmt, const uint8_t* row, int x, const std::vector<TRGB>& pal) {
-  switch (fmt) {
-    case vx1g:
-      return Bit(row, x) ? MakeRGB(255, 255, 255) : TRGB{};
-    case vx8p: {
-      uint8_t i = row[x];
-      return i < pal.size() ? pal[i] : TRGB{};
-    }
-    case vx8g: {
-      uint8_t g = row[x];
-      return MakeRGB(g, g, g);
-    }
-    case vx16g: {
-      uint8_t g = uint8_t(Load<uint16_t>(row + 2 * int64_t(x)) >> 8);
-      return MakeRGB(g, g, g);
-    }
-    case vx24RGB:
-      return Load<TRGB>(row + 3 * int64_t(x));
-    case vx32RGB: {
-      TRGBA p = Load<TRGBA>(row + 4 * int64_t(x));
-      return TRGB{p.b, p.g, p.r};
-    }
-    case vx32f: {
-      uint8_t g = FloatToByte(Load<float>(row + 4 * int64_t(x)));
-      return MakeRGB(g, g, g);
-    }
-    case vxCMYK:
-      return CMYK2RGB(Load<TCMYK>(row + 4 * int64_t(x)));
-    case vx48RGB: {
-      TRGB48 p = Load<TRGB48>(row + 6 * int64_t(x));
-      return MakeRGB(uint8_t(p.r >> 8), uint8_t(p.g >> 8), uint8_t(p.b >> 8));
-    }
-    case vxCIELab:
-      return CIELab2RGB(Load<TCIELab>(row + 3 * int64_t(x)));
-    default:
-      return TRGB{};
-  }
+  TRGB c;
+  VXRowFetch(fmt).RGB(row, x, 1, TVXPalette{pal.data(), int(pal.size())}, &c);
+  return c;
 }
 
 // The nearest used palette entry (squared distance; the first wins a tie).
@@ -468,24 +430,24 @@ bool TVXBitmap::IsGrayScale() const {
     default:
       break;
   }
+  const TVXRowFetch& fetch = VXRowFetch(fPixelFormat);
+  std::vector<TRGB> c(static_cast<size_t>(fWidth));
   for (int y = 0; y < fHeight; ++y) {
-    const uint8_t* row = ScanLine(y);
-    for (int x = 0; x < fWidth; ++x) {
-      TRGB c = ReadRGB(fPixelFormat, row, x, fRGBPalette);
-      if (c.r != c.g || c.g != c.b) return false;
-    }
+    fetch.RGB(ScanLine(y), 0, fWidth, PaletteView(), c.data());
+    for (const TRGB& p : c)
+      if (p.r != p.g || p.g != p.b) return false;
   }
   return !IsEmpty();
 }
 
 bool TVXBitmap::IsAllBlack() const {
   if (IsEmpty()) return false;
+  const TVXRowFetch& fetch = VXRowFetch(fPixelFormat);
+  std::vector<TRGB> c(static_cast<size_t>(fWidth));
   for (int y = 0; y < fHeight; ++y) {
-    const uint8_t* row = ScanLine(y);
-    for (int x = 0; x < fWidth; ++x) {
-      TRGB c = ReadRGB(fPixelFormat, row, x, fRGBPalette);
-      if (c.r | c.g | c.b) return false;
-    }
+    fetch.RGB(ScanLine(y), 0, fWidth, PaletteView(), c.data());
+    for (const TRGB& p : c)
+      if (p.r | p.g | p.b) return false;
   }
   return true;
 }

@@ -12,7 +12,6 @@
 
 #include "base/vx_math.h"
 #include "image/vx_bitmap.h"
-#include "image/vx_bitmap_internal.h"
 
 namespace vexilo {
 
@@ -208,6 +207,9 @@ void TVXBitmap::RenderToTVXBitmap(TVXBitmap* Dest, TVXLookupTable& XLUT, TVXLook
   const int firstCol = srcCol(ux1);
   const bool contiguous = buildTables ? IsRun(xt, ux1 - xDst, n) : true;
   const bool direct24 = PixelFormat() == vx24RGB && contiguous;
+  const TVXRowFetch& fetch = VXRowFetch(PixelFormat());
+  const TVXPalette palette = PaletteView();
+  const int32_t* cols = contiguous ? nullptr : xt.data() + (ux1 - xDst);  // not contiguous: tables exist
 
   // Source alpha -> effective alpha, trunc(Opacity x min(Transparency, A)),
   // tabled once; without source alpha A is trunc(Transparency x Opacity).
@@ -252,26 +254,16 @@ void TVXBitmap::RenderToTVXBitmap(TVXBitmap* Dest, TVXLookupTable& XLUT, TVXLook
     if (direct24) {
       S = reinterpret_cast<const TRGB*>(srow) + firstCol;
     } else {
-      if (PixelFormat() == vx24RGB) {
-        const TRGB* p = reinterpret_cast<const TRGB*>(srow);
-        const int32_t* cols = xt.data() + (ux1 - xDst);  // not contiguous: tables exist
-        if (opaque && normal) {  // sampled straight into the destination
-          for (int i = 0; i < n; ++i) drow[i] = p[cols[i]];
-          continue;
-        }
-        for (int i = 0; i < n; ++i) sbuf[i] = p[cols[i]];
-      } else if (PixelFormat() == vx32RGB) {
-        const TRGBA* p = reinterpret_cast<const TRGBA*>(srow);
-        for (int i = 0; i < n; ++i) {
-          const TRGBA& q = p[contiguous ? firstCol + i : srcCol(ux1 + i)];
-          sbuf[i] = TRGB{q.b, q.g, q.r};
-          if (rgbaAlpha && useAlpha) abuf[i] = alut[q.a];
-        }
-      } else {
-        for (int i = 0; i < n; ++i)
-          sbuf[i] = ReadRGB(fPixelFormat, srow, contiguous ? firstCol + i : srcCol(ux1 + i),
-                            fRGBPalette);
-      }
+      // Any other format, or columns that are not one run: the format's row
+      // reader, straight into the destination when nothing is blended.
+      TRGB* out = opaque && normal ? drow : sbuf.data();
+      if (contiguous)
+        fetch.RGB(srow, firstCol, n, palette, out);
+      else
+        fetch.RGBAt(srow, cols, n, palette, out);
+      if (out == drow) continue;
+      if (rgbaAlpha && useAlpha)
+        for (int i = 0; i < n; ++i) abuf[i] = alut[srow[4 * int64_t(contiguous ? firstCol + i : cols[i]) + 3]];
       S = sbuf.data();
     }
 

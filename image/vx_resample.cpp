@@ -16,71 +16,6 @@ namespace resample_internal {
 
 namespace {
 
-void Convert24Row(const TVXBitmap& Src, int y, uint8_t* d) {
-  const int w = Src.Width();
-  const uint8_t* p = Src.ScanLine(y);
-  auto put = [&d](TRGB c) {
-    d[0] = c.b;
-    d[1] = c.g;
-    d[2] = c.r;
-    d += 3;
-  };
-  switch (Src.PixelFormat()) {
-    case vx1g:
-      for (int x = 0; x < w; ++x) {
-        uint8_t v = (p[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-        put(TRGB{v, v, v});
-      }
-      break;
-    case vx8p:
-      for (int x = 0; x < w; ++x) put(Src.Palette(p[x]));
-      break;
-    case vx8g:
-      for (int x = 0; x < w; ++x) put(TRGB{p[x], p[x], p[x]});
-      break;
-    case vx16g: {
-      const uint16_t* q = reinterpret_cast<const uint16_t*>(p);
-      for (int x = 0; x < w; ++x) {
-        uint8_t v = uint8_t(q[x] >> 8);
-        put(TRGB{v, v, v});
-      }
-      break;
-    }
-    case vx24RGB:
-      std::memcpy(d, p, size_t(w) * 3);
-      break;
-    case vx32f: {
-      const float* q = reinterpret_cast<const float*>(p);
-      for (int x = 0; x < w; ++x) {
-        uint8_t v = ClampByte(Trunc(Extended(q[x]) * 255));
-        put(TRGB{v, v, v});
-      }
-      break;
-    }
-    case vxCMYK: {
-      const TCMYK* q = reinterpret_cast<const TCMYK*>(p);
-      for (int x = 0; x < w; ++x) put(CMYK2RGB(q[x]));
-      break;
-    }
-    case vx48RGB: {
-      const TRGB48* q = reinterpret_cast<const TRGB48*>(p);
-      for (int x = 0; x < w; ++x) put(MakeRGB(uint8_t(q[x].r >> 8), uint8_t(q[x].g >> 8), uint8_t(q[x].b >> 8)));
-      break;
-    }
-    case vxCIELab: {
-      const TCIELab* q = reinterpret_cast<const TCIELab*>(p);
-      for (int x = 0; x < w; ++x) put(CIELab2RGB(q[x]));
-      break;
-    }
-    case vx32RGB:
-      for (int x = 0; x < w; ++x, p += 4) put(TRGB{p[0], p[1], p[2]});
-      break;
-    default:
-      std::memset(d, 0, size_t(w) * 3);
-      break;
-  }
-}
-
 // Replicates the single pixel of a 1 x 1 Src over all of Dst.
 void FillFromPixel(const TVXBitmap& Src, TVXBitmap& Dst) {
   const int dw = Dst.Width(), dh = Dst.Height();
@@ -117,7 +52,9 @@ bool InterpolationFormat(TVXPixelFormat f) { return f == vx8g || f == vx24RGB ||
 void ConvertTo24(const TVXBitmap& Src, TVXBitmap& Dst) {
   Dst.Allocate(Src.Width(), Src.Height(), vx24RGB);
   if (Dst.IsEmpty()) return;
-  for (int y = 0; y < Src.Height(); ++y) Convert24Row(Src, y, Dst.ScanLine(y));
+  const TVXRowFetch& fetch = VXRowFetch(Src.PixelFormat());
+  for (int y = 0; y < Src.Height(); ++y)
+    fetch.RGB(Src.ScanLine(y), 0, Src.Width(), Src.PaletteView(), reinterpret_cast<TRGB*>(Dst.ScanLine(y)));
 }
 
 void NearestResample(const TVXBitmap& Src, TVXBitmap& Dst) {
