@@ -17,6 +17,11 @@ class TVXGlobalSettings {
   bool AutoLocateOnDisk = true;
   bool AutoFragmentBitmap = true;
   std::string TempPath;  // empty: the system's temporary folder
+  // The most bytes of pixels one image, with its alpha channel, may hold;
+  // negative: the machine's physical memory. A larger size is refused
+  // ("Invalid size") rather than promised by the kernel and failing when
+  // touched. Hosts that must stay small (a fuzzer, a test) lower it.
+  int64_t MaxImageSize = -1;
 
   // Pixel conversions (gray = (r*R + g*G + b*B) div 100).
   int RedToGrayCoef = 21;

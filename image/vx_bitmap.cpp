@@ -25,10 +25,12 @@ namespace {
 
 // Total physical memory in bytes, 0 when the system does not say.
 int64_t PhysicalMemory() {
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return 0;
-  return int64_t(pages) * pageSize;
+  static const int64_t total = [] {
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long pageSize = sysconf(_SC_PAGESIZE);
+    return pages <= 0 || pageSize <= 0 ? int64_t(0) : int64_t(pages) * pageSize;
+  }();
+  return total;
 }
 
 // Image size in bytes up to which an allocation keeps the rows in memory.
@@ -41,6 +43,44 @@ int64_t DefaultMinFileSize() {
 }
 
 }  // namespace
+
+int64_t VXImageBytes(int64_t Width, int64_t Height, int BitCount, int BitAlignment) {
+  if (Width < 0 || Height < 0 || Width > INT32_MAX || Height > INT32_MAX || BitAlignment <= 0)
+    return -1;
+  const int64_t bits = Width * BitCount;
+  const int64_t row = BitAlignment == 32 ? ((bits + 31) / 32) * 4
+                                         : ((bits + BitAlignment - 1) / BitAlignment) * (BitAlignment / 8);
+  if (Height > 0 && row > (int64_t(1) << 62) / Height) return -1;
+  return row * Height;
+}
+
+int64_t VXMaxImageBytes() {
+  const int64_t set = VXGlobalSettings().MaxImageSize;
+  if (set >= 0) return set;
+  const int64_t physical = PhysicalMemory();
+  return physical > 0 ? physical : std::numeric_limits<int64_t>::max();
+}
+
+void VXCheckImageSize(int64_t Width, int64_t Height, TVXPixelFormat Format, int BitAlignment,
+                      bool WithAlpha) {
+  const int64_t bytes = VXImageBytes(Width, Height, VXBitCount(Format), BitAlignment);
+  const int64_t alpha = WithAlpha ? VXImageBytes(Width, Height, 8, 32) : 0;
+  if (bytes < 0 || alpha < 0 || bytes > VXMaxImageBytes() - alpha) throw EVXException("Invalid size");
+}
+
+bool ClipCopyRect(int64_t SrcX, int64_t SrcY, int64_t DstX, int64_t DstY, int64_t Width,
+                  int64_t Height, int SrcW, int SrcH, int DstW, int DstH, TCopyRect& r) {
+  if (SrcW < 1 || SrcH < 1 || DstW < 1 || DstH < 1) return false;
+  if (DstX < 0) SrcX -= DstX, Width += DstX, DstX = 0;
+  if (DstY < 0) SrcY -= DstY, Height += DstY, DstY = 0;
+  SrcX = Clamp<int64_t>(SrcX, 0, SrcW - 1), SrcY = Clamp<int64_t>(SrcY, 0, SrcH - 1);
+  Width = std::min({Width, SrcW - SrcX, DstW - DstX});
+  Height = std::min({Height, SrcH - SrcY, DstH - DstY});
+  if (Width < 1 || Height < 1) return false;
+  // Every value now lies inside one of the bitmaps.
+  r = TCopyRect{int(SrcX), int(SrcY), int(DstX), int(DstY), int(Width), int(Height)};
+  return true;
+}
 
 // ---------------------------------------------------------------- life
 
@@ -67,19 +107,21 @@ TVXBitmap::TVXBitmap(const TVXBitmap* image) {
 TVXBitmap::TVXBitmap(const TVXBitmap* image, const TRect& Rect) {
   InitDefaults();
   if (image && !image->IsEmpty()) {
-    TRect r;
-    // Rect is inclusive; clip it to the source.
-    if (IntersectRect(r, vexilo::Rect(Rect.Left, Rect.Top, Rect.Right + 1, Rect.Bottom + 1),
-                      vexilo::Rect(0, 0, image->Width(), image->Height())) &&
-        Allocate(r.Width(), r.Height(), image->PixelFormat())) {
+    const TVXBitmap* a = image->AlphaChannelChecked();
+    // Rect is inclusive; clip it to the source in 64 bits (Right + 1 may leave int).
+    const int left = int(std::max<int64_t>(Rect.Left, 0)), top = int(std::max<int64_t>(Rect.Top, 0));
+    const int64_t right = std::min<int64_t>(int64_t(Rect.Right) + 1, image->Width());
+    const int64_t bottom = std::min<int64_t>(int64_t(Rect.Bottom) + 1, image->Height());
+    if (left < right && top < bottom &&
+        Allocate(int(right - left), int(bottom - top), image->PixelFormat())) {
       fOrigin = image->Origin();
       image->CopyPaletteTo(this);
-      for (int y = 0; y < r.Height(); ++y)
-        CopyPixelRun(image->ScanLine(r.Top + y), r.Left, ScanLine(y), 0, r.Width(), fBitCount);
-      if (const TVXBitmap* a = image->AlphaChannelOpt()) {
+      for (int y = 0; y < fHeight; ++y)
+        CopyPixelRun(image->ScanLine(top + y), left, ScanLine(y), 0, fWidth, fBitCount);
+      if (a) {
         TVXBitmap* mine = AlphaChannel();
-        for (int y = 0; y < r.Height(); ++y)
-          std::memcpy(mine->ScanLine(y), a->ScanLine(r.Top + y) + r.Left, size_t(r.Width()));
+        for (int y = 0; y < fHeight; ++y)
+          std::memcpy(mine->ScanLine(y), a->ScanLine(top + y) + left, size_t(fWidth));
         mine->SyncFull();
       }
     }
@@ -141,8 +183,7 @@ bool TVXBitmap::AllocateStorage(int64_t Size) {
   }
   // More than the machine has would only be promised by the kernel and fail
   // when touched.
-  const int64_t physical = PhysicalMemory();
-  if (physical > 0 && Size > physical) return false;
+  if (Size > VXMaxImageBytes()) return false;
   // Paged file storage is not there yet: a file image falls back to memory,
   // as it does when its file cannot be created.
   if (fLocation == vxFile) fLocation = vxMemory;
@@ -165,6 +206,7 @@ void TVXBitmap::ResetToEmpty() {
 }
 
 bool TVXBitmap::Allocate(int ImageWidth, int ImageHeight, TVXPixelFormat ImagePixelFormat) {
+  if (!VXValidPixelFormat(ImagePixelFormat)) throw EVXException("Invalid pixel format");
   bool ok = true;
   if (fFullReallocate || ImageWidth != fWidth || ImageHeight != fHeight ||
       ImagePixelFormat != fPixelFormat || ImageWidth <= 0 || ImageHeight <= 0 ||
@@ -200,6 +242,8 @@ uint8_t* TVXBitmap::Memory() const { return fStore->Memory(); }
 void TVXBitmap::EncapsulateMemory(void* mem, int bmpWidth, int bmpHeight,
                                   TVXPixelFormat bmpPixelFormat, bool DoFreeImage,
                                   TVXBitmapOrigin Origin) {
+  if (!VXValidPixelFormat(bmpPixelFormat)) throw EVXException("Invalid pixel format");
+  if (bmpWidth < 0 || bmpHeight < 0) throw EVXException("Invalid size");
   if (DoFreeImage) FreeImage(true);
   if (!mem) return;
   fTempVXBitmap.reset();
@@ -259,22 +303,27 @@ void TVXBitmap::SetMemoryAllocator(TVXMemoryAllocator Value) {
 
 void TVXBitmap::SetBitAlignment(int Value) {
   if (Value == fBitAlignment) return;
-  if (Value <= 0 || Value % 8 != 0) throw EVXException("Invalid bit alignment");
+  if (Value <= 0 || Value % 8 != 0 || Value > kMaxBitAlignment)
+    throw EVXException("Invalid bit alignment");
   if (IsEmpty()) {
     fBitAlignment = Value;
     fFullReallocate = true;
     return;
   }
+  VXCheckImageSize(fWidth, fHeight, fPixelFormat, Value, fAlphaChannel != nullptr);
   TVXBitmap tmp;
   SetImageAside(tmp);
   fBitAlignment = Value;
-  if (AllocateImage()) {
-    fFullReallocate = false;
-    CopyPixelsFrom(tmp);
-    fFull = tmp.fFull;
-    fAlphaChannel = std::move(tmp.fAlphaChannel);
-    fAlphaLocation = tmp.fAlphaLocation;
+  if (!AllocateImage()) {
+    // No storage for the new layout: the image stays as it was.
+    TakeImageFrom(tmp);
+    throw EVXException("Out of memory");
   }
+  fFullReallocate = false;
+  CopyPixelsFrom(tmp);
+  fFull = tmp.fFull;
+  fAlphaChannel = std::move(tmp.fAlphaChannel);
+  fAlphaLocation = tmp.fAlphaLocation;
   Changed();
 }
 
@@ -351,14 +400,10 @@ void TVXBitmap::SetImageAside(TVXBitmap& Aside) {
 }
 
 void TVXBitmap::ChangeSize(int NewWidth, int NewHeight) {
-  if (fPixelFormat != vxNull && NewWidth > 0 && NewHeight > 0) {
-    // A size no storage can hold is refused before the image is touched.
-    const int64_t rowlen = VXRowLen(NewWidth, VXBitCount(fPixelFormat), fBitAlignment);
-    const int64_t physical = PhysicalMemory();
-    if (rowlen > std::numeric_limits<int64_t>::max() / 2 / NewHeight ||
-        (physical > 0 && rowlen * NewHeight > physical))
-      throw EVXException("Invalid size");
-  }
+  // A size no storage can hold, the alpha channel's rows counted in, is
+  // refused before the image is touched.
+  if (fPixelFormat != vxNull && NewWidth > 0 && NewHeight > 0)
+    VXCheckImageSize(NewWidth, NewHeight, fPixelFormat, fBitAlignment, fAlphaChannel != nullptr);
   std::unique_ptr<TVXBitmap> alpha = std::move(fAlphaChannel);
   if (alpha) alpha->ChangeSize(NewWidth, NewHeight);
   if (fPixelFormat != vxNull && NewWidth > 0 && NewHeight > 0) {
@@ -463,6 +508,10 @@ void TVXBitmap::ResizeCanvas(int NewWidth, int NewHeight, double BackgroundValue
   if (BackgroundValue == double(clNone)) FillAlpha = 0;
   FillAlpha = std::clamp(FillAlpha, 0, 255);
   bool grows = NewWidth > fWidth || NewHeight > fHeight;
+  // Checked before the cut moves any pixel: the new size must fit.
+  if (fPixelFormat != vxNull && NewWidth > 0 && NewHeight > 0)
+    VXCheckImageSize(NewWidth, NewHeight, fPixelFormat, fBitAlignment,
+                     fAlphaChannel || (grows && FillAlpha < 255 && !fIsAlpha));
   if (grows && FillAlpha < 255 && !fIsAlpha) AlphaChannel();
   bool alphaFull = fAlphaChannel && fAlphaChannel->Full();
   if (NewWidth == fWidth && NewHeight == fHeight) return;
@@ -506,19 +555,35 @@ void TVXBitmap::ResizeCanvas(int NewWidth, int NewHeight, double BackgroundValue
 
 void TVXBitmap::Resize(int AddLeft, int AddTop, int AddRight, int AddBottom,
                        double BackgroundValue, int FillAlpha) {
+  // Margins are summed in 64 bits: the new size is refused before anything changes.
+  const int64_t W = fWidth, H = fHeight;
+  const int64_t NW = W + AddLeft + AddRight, NH = H + AddTop + AddBottom;
+  if (NW < 0 || NH < 0 || NW > INT32_MAX || NH > INT32_MAX) throw EVXException("Invalid size");
   if (BackgroundValue == double(clNone)) FillAlpha = 0;
+  if (fPixelFormat != vxNull && NW > 0 && NH > 0)
+    VXCheckImageSize(NW, NH, fPixelFormat, fBitAlignment,
+                     fAlphaChannel || (FillAlpha < 255 && !fIsAlpha));
   if (FillAlpha < 255 && !fIsAlpha) AlphaChannel();
-  const int W = fWidth, H = fHeight;
-  if (W > -AddLeft && H > -AddTop) {
-    if (AddLeft != 0 || AddTop != 0)
-      ResizeCanvas(fWidth + AddLeft, fHeight + AddTop, BackgroundValue, FillAlpha, vxhRight, vxvBottom);
-    if (AddRight != 0 || AddBottom != 0)
-      ResizeCanvas(fWidth + AddRight, fHeight + AddBottom, BackgroundValue, FillAlpha, vxhLeft, vxvTop);
-  } else {
+  // The part of the old image that stays, end-exclusive, in its coordinates.
+  const int64_t kx0 = std::max<int64_t>(0, -int64_t(AddLeft)), ky0 = std::max<int64_t>(0, -int64_t(AddTop));
+  const int64_t kx1 = W - std::max<int64_t>(0, -int64_t(AddRight));
+  const int64_t ky1 = H - std::max<int64_t>(0, -int64_t(AddBottom));
+  if (kx1 <= kx0 || ky1 <= ky0) {
     Clear();
-    ResizeCanvas(W + AddLeft + AddRight, H + AddTop + AddBottom, BackgroundValue, FillAlpha,
-                 vxhLeft, vxvTop);
+    ResizeCanvas(int(NW), int(NH), BackgroundValue, FillAlpha, vxhLeft, vxvTop);
+    return;
   }
+  // Cut first, then grow: no step holds more than the image before or after it.
+  if (kx0 > 0 || ky0 > 0)
+    ResizeCanvas(int(W - kx0), int(H - ky0), BackgroundValue, FillAlpha, vxhRight, vxvBottom);
+  if (kx1 < W || ky1 < H)
+    ResizeCanvas(int(kx1 - kx0), int(ky1 - ky0), BackgroundValue, FillAlpha, vxhLeft, vxvTop);
+  const int gl = std::max(0, AddLeft), gt = std::max(0, AddTop);
+  const int gr = std::max(0, AddRight), gb = std::max(0, AddBottom);
+  if (gl > 0 || gt > 0)
+    ResizeCanvas(fWidth + gl, fHeight + gt, BackgroundValue, FillAlpha, vxhRight, vxvBottom);
+  if (gr > 0 || gb > 0)
+    ResizeCanvas(fWidth + gr, fHeight + gb, BackgroundValue, FillAlpha, vxhLeft, vxvTop);
 }
 
 void TVXBitmap::Crop(const TRect& r) {
@@ -653,6 +718,7 @@ void TVXBitmap::RestoreState() {
 
 TVXBitmap* TVXBitmap::GetAtSize(int aWidth, int aHeight, TVXPixelFormat aPixelFormat,
                                 bool Recreate, bool ApplyFilter) {
+  if (!VXValidPixelFormat(aPixelFormat)) throw EVXException("Invalid pixel format");
   if (aWidth == fWidth && aHeight == fHeight &&
       (aPixelFormat == vxNull || aPixelFormat == fPixelFormat))
     return this;

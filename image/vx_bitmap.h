@@ -74,7 +74,9 @@ class TVXBitmap : public TVXBaseBitmap {
   // ---- size, format, layout ----
   int Width() const override { return fWidth; }
   int Height() const override { return fHeight; }
-  // Keep the content anchored at the top-left; the alpha channel follows.
+  // Keep the content anchored at the top-left; the alpha channel follows. A
+  // size whose pixels and alpha would pass the memory limit (MaxImageSize of
+  // the global settings) raises "Invalid size" before anything changes.
   void SetWidth(int Value) override;
   void SetHeight(int Value) override;
   TVXPixelFormat PixelFormat() const override { return fPixelFormat; }
@@ -84,6 +86,8 @@ class TVXBitmap : public TVXBaseBitmap {
   int ChannelCount() const { return fChannelCount; }
   int64_t Rowlen() const override { return fRowLen; }
   int BitAlignment() const { return fBitAlignment; }
+  // A multiple of 8 up to a page (32768 bits), else "Invalid bit alignment";
+  // rows that would not fit raise "Invalid size"; the image is kept either way.
   void SetBitAlignment(int Value);
   TVXBitmapOrigin Origin() const { return fOrigin; }
   // Flips the stored rows so that the picture read through ScanLine is unchanged.
@@ -107,7 +111,9 @@ class TVXBitmap : public TVXBaseBitmap {
                          bool DoFreeImage, TVXBitmapOrigin Origin);
 
   // Reallocates only when the size or format differs (or after Assign,
-  // Location and BitAlignment changes); false leaves the bitmap empty.
+  // Location and BitAlignment changes); false leaves the bitmap empty. A
+  // format outside the enumeration raises "Invalid pixel format" and changes
+  // nothing (so do SetPixelFormat, EncapsulateMemory and GetAtSize).
   bool Allocate(int ImageWidth, int ImageHeight, TVXPixelFormat ImagePixelFormat) override;
   // vx24RGB filled with FillColor; clNone gives alpha 0, Alpha < 255 that alpha.
   bool Allocate(int ImageWidth, int ImageHeight, TColor FillColor, int Alpha) override;
@@ -122,7 +128,9 @@ class TVXBitmap : public TVXBaseBitmap {
   }
   void ResizeCanvas(int NewWidth, int NewHeight, double BackgroundValue, int FillAlpha,
                     TVXHAlign HorizAlign, TVXVAlign VertAlign);
-  // Grow (or, negative, cut) by margins.
+  // Grow (or, negative, cut) by margins, summed in 64 bits; what is cut goes
+  // first. A size below 0, beyond int or beyond memory raises "Invalid size"
+  // before anything changes.
   void Resize(int AddLeft, int AddTop, int AddRight, int AddBottom, double BackgroundValue,
               int FillAlpha);
   // Keeps the end-exclusive rectangle r (clipped) of the image and its alpha.
@@ -199,6 +207,15 @@ class TVXBitmap : public TVXBaseBitmap {
   virtual TVXBitmap* AlphaChannel();
   // The channel or nil; never creates.
   virtual TVXBitmap* AlphaChannelOpt() const { return fAlphaChannel.get(); }
+  // An alpha channel is vx8g and has its image's size (with rows when the
+  // image has them). ReplaceAlphaChannel refuses a channel that is not; but a
+  // caller may still resize or reallocate the bitmap AlphaChannel() hands
+  // out, so every operation that reads the channel asks AlphaChannelChecked
+  // first: it gives the channel (nil when there is none) or raises
+  // EVXException "Alpha channel does not fit the image", before anything is
+  // changed. SyncAlphaChannel makes such a channel fit again.
+  bool AlphaChannelFits() const;
+  TVXBitmap* AlphaChannelChecked() const;
   bool IsAlpha() const { return fIsAlpha; }
   void SetIsAlpha(bool Value) { fIsAlpha = Value; }
   // Reports (and stores) iaAlphaChannel for formats other than vx32RGB.
@@ -209,6 +226,8 @@ class TVXBitmap : public TVXBaseBitmap {
   // Frees the channel, with Merge first blending the pixels onto
   // BackgroundColor (divisor 256).
   void RemoveAlphaChannel(bool Merge = false, TColor BackgroundColor = clWhite);
+  // Raises "Alpha channel does not fit the image" for a channel that breaks
+  // the invariant above, keeping the current one.
   void ReplaceAlphaChannel(std::unique_ptr<TVXBitmap> Value);
   std::unique_ptr<TVXBitmap> DetachAlphaChannel(bool CreateIfNotExists);
   void SyncAlphaChannel(bool AntiAlias = true, bool ClearHiddenContent = false);
@@ -321,6 +340,7 @@ class TVXBitmap : public TVXBaseBitmap {
   void Resample(int NewWidth, int NewHeight, TResampleFilter FilterType,
                 bool MaintainAspectRatio = false, bool ShrinkOnly = false);
   // Resamples by a factor: Round(ScaleBy * Width) x Round(ScaleBy * Height).
+  // A factor that is not finite, or gives a side beyond int, is refused.
   void Resample(double ScaleBy, TResampleFilter FilterType);
   // ---- end resampling ----
 
@@ -353,6 +373,7 @@ class TVXBitmap : public TVXBaseBitmap {
   void ResampleNearestTo(TVXBitmap& Dst) const;
   // Stretches the whole image into Dst (allocated, same format) with Filter.
   void StretchTo(TVXBitmap& Dst, TResampleFilter Filter) const;
+  bool ChannelFits(const TVXBitmap& a) const;
   void ClearFullIfNot(bool AllOnes) {
     if (!AllOnes) fFull = false;
   }

@@ -13,15 +13,34 @@ TVXBitmap* TVXBitmap::AlphaChannel() {
   if (fPixelFormat == vx32RGB && fAlphaLocation == iaRGBA) SetAlphaLocation(iaAlphaChannel);
   fAlphaLocation = iaAlphaChannel;
   if (!fAlphaChannel) {
-    fAlphaChannel = CreateAsAlphaChannel(fWidth, fHeight, fLocation);
-    if (fAlphaChannel->IsEmpty()) {
+    std::unique_ptr<TVXBitmap> a = CreateAsAlphaChannel(fWidth, fHeight, fLocation);
+    if (a->IsEmpty()) {
+      // An image with pixels never gets a channel without rows: readers would
+      // go through null rows.
+      if (!IsEmpty()) throw EVXException("Out of memory");
       // Keep the owner's size recorded so that a later size change allocates it.
-      fAlphaChannel->fWidth = fWidth;
-      fAlphaChannel->fHeight = fHeight;
+      a->fWidth = fWidth;
+      a->fHeight = fHeight;
     }
-    fAlphaChannel->fOrigin = fOrigin;
-    fAlphaChannel->fFull = true;
+    a->fOrigin = fOrigin;
+    a->fFull = true;
+    fAlphaChannel = std::move(a);
   }
+  return fAlphaChannel.get();
+}
+
+bool TVXBitmap::ChannelFits(const TVXBitmap& a) const {
+  return !a.IsEmpty() && a.fPixelFormat == vx8g && a.fWidth == fWidth && a.fHeight == fHeight;
+}
+
+bool TVXBitmap::AlphaChannelFits() const {
+  // An empty image has nothing to read the channel against; size changes make
+  // its channel follow.
+  return !fAlphaChannel || IsEmpty() || ChannelFits(*fAlphaChannel);
+}
+
+TVXBitmap* TVXBitmap::AlphaChannelChecked() const {
+  if (!AlphaChannelFits()) throw EVXException("Alpha channel does not fit the image");
   return fAlphaChannel.get();
 }
 
@@ -80,6 +99,7 @@ bool TVXBitmap::HasAlphaChannel(bool Validate) {
 void TVXBitmap::RemoveAlphaChannel(bool Merge, TColor BackgroundColor) {
   if (fIsAlpha || !fAlphaChannel) return;
   if (Merge && !IsEmpty() && (fPixelFormat == vx24RGB || fPixelFormat == vx32RGB)) {
+    AlphaChannelChecked();
     const TVXBitmap* a = fAlphaChannel->GetAtSize(fWidth, fHeight, vx8g, true, false);
     const TRGB bg = TColor2TRGB(BackgroundColor);
     const int px = fBitCount / 8;
@@ -102,6 +122,17 @@ void TVXBitmap::RemoveAlphaChannel(bool Merge, TColor BackgroundColor) {
 void TVXBitmap::ReplaceAlphaChannel(std::unique_ptr<TVXBitmap> Value) {
   if (fIsAlpha) return;
   if (Value) {
+    if (IsEmpty()) {
+      // An empty image takes only an empty channel, which then follows the
+      // image's size changes.
+      if (!Value->IsEmpty()) throw EVXException("Alpha channel does not fit the image");
+      Value->ResetToEmpty();
+      Value->fPixelFormat = vx8g;
+      Value->fWidth = fWidth;
+      Value->fHeight = fHeight;
+    } else if (!ChannelFits(*Value)) {
+      throw EVXException("Alpha channel does not fit the image");
+    }
     Value->fIsAlpha = true;
     Value->fAlphaChannel.reset();
   }

@@ -28,8 +28,9 @@ void TVXBitmap::CopyToEx(TVXBitmap* Dest, int SrcX, int SrcY, int DstX, int DstY
   }
 
   // Alpha first, over the same (unclipped) rectangle.
-  if (CopyAlpha && !IsAlpha() && AlphaChannelOpt()) {
-    TVXBitmap* sa = AlphaChannelOpt();
+  if (CopyAlpha && !IsAlpha() && AlphaChannelOpt() && !Dest->IsAlpha()) {
+    TVXBitmap* sa = AlphaChannelChecked();
+    Dest->AlphaChannelChecked();
     const bool hadAlpha = Dest->AlphaChannelOpt() != nullptr;
     TVXBitmap* da = Dest->AlphaChannel();
     const bool bothFull = sa->Full() && (!hadAlpha || da->Full());
@@ -43,15 +44,14 @@ void TVXBitmap::CopyToEx(TVXBitmap* Dest, int SrcX, int SrcY, int DstX, int DstY
   }
 
   // Clip to both bitmaps.
-  if (DstX < 0) SrcX -= DstX, RectWidth += DstX, DstX = 0;
-  if (DstY < 0) SrcY -= DstY, RectHeight += DstY, DstY = 0;
-  SrcX = Clamp(SrcX, 0, Width() - 1), SrcY = Clamp(SrcY, 0, Height() - 1);
-  const int w = std::min({RectWidth, Width() - SrcX, Dest->Width() - DstX});
-  const int h = std::min({RectHeight, Height() - SrcY, Dest->Height() - DstY});
-  if (w < 1 || h < 1) {
+  TCopyRect c;
+  if (!ClipCopyRect(SrcX, SrcY, DstX, DstY, RectWidth, RectHeight, Width(), Height(),
+                    Dest->Width(), Dest->Height(), c)) {
     Dest->Changed();
     return;
   }
+  SrcX = c.sx, SrcY = c.sy, DstX = c.dx, DstY = c.dy;
+  const int w = c.w, h = c.h;
 
   const TVXPixelFormat sf = PixelFormat(), df = Dest->PixelFormat();
   const bool same = sf == df, bitsTo24 = sf == vx1g && df == vx24RGB;

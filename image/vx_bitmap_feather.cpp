@@ -33,7 +33,7 @@ inline void Ramp(uint8_t* p, int n, std::ptrdiff_t step, int k) {
 
 void TVXBitmap::FeatherAlphaEdges(int FeatherDepth, bool Quick) {
   if (IsAlpha() || !AlphaChannelOpt() || IsEmpty()) return;
-  TVXBitmap* ch = AlphaChannelOpt();
+  TVXBitmap* ch = AlphaChannelChecked();
   const int w = ch->Width(), h = ch->Height();
 
   if (FeatherDepth > 0) {

@@ -33,6 +33,7 @@ inline void PutBit(uint8_t* row, int x, bool on) {
 }  // namespace
 
 void TVXBitmap::SetPixelFormat(TVXPixelFormat Value) {
+  if (!VXValidPixelFormat(Value)) throw EVXException("Invalid pixel format");
   if (Value == fPixelFormat) return;
   // Alpha kept in the fourth bytes would be lost with them.
   if (fPixelFormat == vx32RGB && !fIsAlpha && AlphaLocation() == iaRGBA) SynchronizeRGBA(true, false);

@@ -9,6 +9,30 @@
 
 namespace vexilo {
 
+// The most a row may be padded to, in bits: a page. Beyond it the alignment,
+// not the image, would decide how much memory a bitmap takes.
+constexpr int kMaxBitAlignment = 32768;
+
+// Bytes of the rows of a Width x Height image of BitCount bits per pixel
+// aligned to BitAlignment bits; -1 when a side is negative or beyond int, or
+// the count leaves 62 bits.
+int64_t VXImageBytes(int64_t Width, int64_t Height, int BitCount, int BitAlignment);
+// The most bytes of pixels an image and its alpha channel may hold together.
+int64_t VXMaxImageBytes();
+// Raises "Invalid size" unless a Width x Height image in Format (with an
+// 8-bit alpha channel when WithAlpha) stays within VXMaxImageBytes.
+void VXCheckImageSize(int64_t Width, int64_t Height, TVXPixelFormat Format, int BitAlignment,
+                      bool WithAlpha);
+
+// The rectangle of a copy or an alpha merge, clipped in 64 bits: a negative
+// destination start moves the source start by as much, the source start is
+// clamped into the source, and the size is cut to what remains in both.
+struct TCopyRect {
+  int sx, sy, dx, dy, w, h;
+};
+bool ClipCopyRect(int64_t SrcX, int64_t SrcY, int64_t DstX, int64_t DstY, int64_t Width,
+                  int64_t Height, int SrcW, int SrcH, int DstW, int DstH, TCopyRect& r);
+
 // Unaligned loads and stores of multi-byte pixel values.
 template <typename T>
 T Load(const uint8_t* p) {

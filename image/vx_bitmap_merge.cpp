@@ -8,6 +8,7 @@
 
 #include "base/vx_math.h"
 #include "image/vx_bitmap.h"
+#include "image/vx_bitmap_internal.h"
 #include "image/vx_simd.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -243,13 +244,21 @@ void TVXBitmap::MergeWithAlpha(TVXBitmap* Bitmap, int DstX, int DstY, int DstWid
   if (DstWidth == -1) DstWidth = Bitmap->Width();
   if (DstHeight == -1) DstHeight = Bitmap->Height();
   if (DstWidth <= 0 || DstHeight <= 0) return;
-  if (!(Opacity >= 0)) Opacity = 0;  // NaN merges nothing rather than garbage
+  // NaN merges nothing rather than garbage; beyond 0..1 is the nearest end
+  // (an infinite opacity times a zero alpha would be NaN again).
+  Opacity = std::isnan(Opacity) ? 0.0 : std::clamp(Opacity, 0.0, 1.0);
+  const bool dstRGBA = PixelFormat() == vx32RGB && AlphaLocation() == iaRGBA;
+  // Both channels are read; one that no longer fits refuses the merge.
+  if (sf == vx24RGB) Bitmap->AlphaChannelChecked();
+  if (!dstRGBA) AlphaChannelChecked();
 
   std::unique_ptr<TVXBitmap> resampled;
   TVXBitmap* src = Bitmap;
   if (Bitmap == this || (Resample && (DstWidth != Bitmap->Width() || DstHeight != Bitmap->Height()))) {
     if (Resample && (DstWidth != Bitmap->Width() || DstHeight != Bitmap->Height())) {
+      VXCheckImageSize(DstWidth, DstHeight, sf, 32, sf == vx24RGB && Bitmap->AlphaChannelOpt());
       resampled = std::make_unique<TVXBitmap>(DstWidth, DstHeight, sf);
+      if (resampled->IsEmpty()) throw EVXException("Out of memory");
       ResampleBitmap(Bitmap, resampled.get(), ResampleFilter);
     } else {
       resampled = std::make_unique<TVXBitmap>(Bitmap);  // merging a bitmap into itself
@@ -258,21 +267,21 @@ void TVXBitmap::MergeWithAlpha(TVXBitmap* Bitmap, int DstX, int DstY, int DstWid
   }
 
   // The merged area, kept inside both bitmaps (the source too: a source
-  // rectangle that leaves the source is clipped rather than read past).
-  const int64_t X = DstX, Y = DstY;
-  const int x1 = int(std::max<int64_t>({X, 0, X - SrcX}));
-  const int y1 = int(std::max<int64_t>({Y, 0, Y - SrcY}));
-  const int x2 = int(std::min<int64_t>({int64_t(Width()), X + DstWidth, X - SrcX + src->Width()}) - 1);
-  const int y2 = int(std::min<int64_t>({int64_t(Height()), Y + DstHeight, Y - SrcY + src->Height()}) - 1);
+  // rectangle that leaves the source is clipped rather than read past), in
+  // 64 bits: only a non-empty area is narrowed, and it lies in the bitmaps.
+  const int64_t X = DstX, Y = DstY, SX = SrcX, SY = SrcY;
+  const int64_t X1 = std::max<int64_t>({X, 0, X - SX}), Y1 = std::max<int64_t>({Y, 0, Y - SY});
+  const int64_t X2 = std::min<int64_t>({int64_t(Width()), X + DstWidth, X - SX + src->Width()}) - 1;
+  const int64_t Y2 = std::min<int64_t>({int64_t(Height()), Y + DstHeight, Y - SY + src->Height()}) - 1;
 
-  const bool dstRGBA = PixelFormat() == vx32RGB && AlphaLocation() == iaRGBA;
   TVXBitmap* dstAlpha = dstRGBA ? nullptr : AlphaChannel();  // a merge leaves alpha behind
-  if (x1 > x2 || y1 > y2) {
+  if (X1 > X2 || Y1 > Y2) {
     Changed();
     return;
   }
+  const int x1 = int(X1), y1 = int(Y1), x2 = int(X2), y2 = int(Y2);
   const int n = x2 - x1 + 1;
-  const int sx0 = SrcX + x1 - DstX;
+  const int sx0 = int(SX + X1 - X);
 
   // Source alpha -> As, tabled once per call.
   double asTable[256];
@@ -300,7 +309,7 @@ void TVXBitmap::MergeWithAlpha(TVXBitmap* Bitmap, int DstX, int DstY, int DstWid
   if (sf == vx24RGB && !srcAlpha) std::fill(SA.begin(), SA.end(), uint8_t(255));
 
   for (int y = y1; y <= y2; ++y) {
-    const int sy = SrcY + y - DstY;
+    const int sy = int(SY + y - Y);
     // Source run and its alpha.
     const uint8_t* srow = src->ScanLine(sy);
     const TRGB* Sp;
@@ -395,8 +404,10 @@ void TVXBitmap::MergeWithAlpha(TVXBitmap* Bitmap, int DstX, int DstY, int DstWid
 void TVXBitmap::MergeRectTo(TVXBitmap* Dest, int SrcX, int SrcY, int DstX, int DstY,
                             int RectWidth, int RectHeight, TVXMergeMethod MergeMethod,
                             double MergePercent, bool EllipticalMerge) {
-  if (!Dest) return;
+  // Merging nothing (an empty source or destination) changes nothing.
+  if (!Dest || IsEmpty() || Dest->IsEmpty()) return;
   if (PixelFormat() != vx8g || Dest->PixelFormat() != vx8g) {
+    Dest->AlphaChannelChecked();
     CopyToEx(Dest->AlphaChannel(), SrcX, SrcY, DstX, DstY, RectWidth, RectHeight, false,
              vxmmReplaceWithSrc, EllipticalMerge);
     return;
@@ -409,12 +420,12 @@ void TVXBitmap::MergeRectTo(TVXBitmap* Dest, int SrcX, int SrcY, int DstX, int D
     return;
   }
   // Clip as CopyToEx does.
-  if (DstX < 0) SrcX -= DstX, RectWidth += DstX, DstX = 0;
-  if (DstY < 0) SrcY -= DstY, RectHeight += DstY, DstY = 0;
-  SrcX = Clamp(SrcX, 0, Width() - 1), SrcY = Clamp(SrcY, 0, Height() - 1);
-  const int w = std::min({RectWidth, Width() - SrcX, Dest->Width() - DstX});
-  const int h = std::min({RectHeight, Height() - SrcY, Dest->Height() - DstY});
-  if (w < 1 || h < 1) return;
+  TCopyRect c;
+  if (!ClipCopyRect(SrcX, SrcY, DstX, DstY, RectWidth, RectHeight, Width(), Height(),
+                    Dest->Width(), Dest->Height(), c))
+    return;
+  SrcX = c.sx, SrcY = c.sy, DstX = c.dx, DstY = c.dy;
+  const int w = c.w, h = c.h;
 
   if (!(MergePercent == MergePercent)) MergePercent = 0;
   int P[256];
@@ -449,9 +460,16 @@ void TVXBitmap::MergeRectTo(TVXBitmap* Dest, int SrcX, int SrcY, int DstX, int D
 void TVXBitmap::MergeAlphaRectTo(TVXBitmap* Dest, int SrcX, int SrcY, int DstX, int DstY,
                                  int RectWidth, int RectHeight, TVXMergeMethod MergeMethod,
                                  double MergePercent) {
-  if (!Dest) return;
-  AlphaChannel()->MergeRectTo(Dest->AlphaChannel(), SrcX, SrcY, DstX, DstY, RectWidth,
-                              RectHeight, MergeMethod, MergePercent, false);
+  // Merging nothing (an empty source or destination) changes nothing, and
+  // creates no channel on either.
+  if (!Dest || IsEmpty() || Dest->IsEmpty()) return;
+  AlphaChannelChecked();
+  Dest->AlphaChannelChecked();
+  // An alpha channel is its own alpha.
+  TVXBitmap* sa = IsAlpha() ? this : AlphaChannel();
+  TVXBitmap* da = Dest->IsAlpha() ? Dest : Dest->AlphaChannel();
+  sa->MergeRectTo(da, SrcX, SrcY, DstX, DstY, RectWidth, RectHeight, MergeMethod, MergePercent,
+                  false);
   Dest->Changed();
 }
 

@@ -37,7 +37,7 @@ void PrepareTable(TVXLookupTable& T, int n, Extended f, int start, int limit) {
     if (ok) return;
   }
   T.Own.resize(size_t(n));
-  for (int i = 0; i < n; ++i) T.Own[i] = Clamp<int32_t>(int32_t(Trunc(i * f + start)), 0, limit - 1);
+  for (int i = 0; i < n; ++i) T.Own[i] = int32_t(Clamp<int64_t>(Trunc(i * f + start), 0, limit - 1));
   T.Table = T.Own;
 }
 
@@ -67,7 +67,8 @@ void TVXBitmap::RenderToTVXBitmap(TVXBitmap* Dest, TVXLookupTable& XLUT, TVXLook
   if (dxDst <= 0 || dyDst <= 0 || dxSrc <= 0 || dySrc <= 0 || !Dest) return;
   if (Dest->PixelFormat() != vx24RGB) throw EVXException("Dest bitmap must be vx24RGB");
   if (IsEmpty() || Dest->IsEmpty()) return;
-  if (!(Opacity >= 0)) Opacity = 0;  // NaN draws nothing rather than garbage
+  // NaN draws nothing rather than garbage; beyond 0..1 is the nearest end.
+  Opacity = std::isnan(Opacity) ? 0.0 : std::clamp(Opacity, 0.0, 1.0);
   if (Dest == this) {
     // Reading and writing one bitmap would read pixels already written.
     TVXBitmap copy(this);
@@ -120,7 +121,7 @@ void TVXBitmap::RenderToTVXBitmap(TVXBitmap* Dest, TVXLookupTable& XLUT, TVXLook
 
   const TVXAlphaLocation aloc = AlphaLocation();
   const bool rgbaAlpha = PixelFormat() == vx32RGB && aloc == iaRGBA;
-  TVXBitmap* alphaCh = AlphaChannelOpt();
+  TVXBitmap* alphaCh = EnableAlpha ? AlphaChannelChecked() : AlphaChannelOpt();
   const bool useAlpha = EnableAlpha && (rgbaAlpha || (alphaCh && !alphaCh->Full()));
 
   if (Filter != rfNone && (dxSrc != dxDst || dySrc != dyDst) && PixelFormat() == vx1g &&

@@ -239,8 +239,14 @@ std::vector<TPoint> BezierPoints(TPoint p0, TPoint c1, TPoint c2, TPoint p3, int
 
 void RoundAlphaCorners(TVXBitmap* Bitmap, int RadiusX, int RadiusY) {
   if (!Bitmap || Bitmap->IsEmpty() || RadiusX <= 0 || RadiusY <= 0) return;
-  const int W = Bitmap->Width(), H = Bitmap->Height(), n = RadiusX + RadiusY;
+  const int W = Bitmap->Width(), H = Bitmap->Height();
+  // Radii beyond the bitmap are taken as its size: the points and the time
+  // must follow the image, not the caller's number.
+  RadiusX = std::min(RadiusX, W), RadiusY = std::min(RadiusY, H);
+  const int n = int(std::min<int64_t>(int64_t(RadiusX) + RadiusY, INT32_MAX));
+  if (!Bitmap->IsAlpha()) Bitmap->AlphaChannelChecked();
   TVXBitmap* a = Bitmap->IsAlpha() ? Bitmap : Bitmap->AlphaChannel();
+  if (a->PixelFormat() != vx8g) throw EVXException("Unsupported pixel format");
 
   // Top corners: each point clears x <= px, y <= py; per row that is up to
   // the largest px of the points at or below it.
@@ -277,6 +283,11 @@ void TVXBitmap::RotateEx(double Angle, TVXAntialiasMode AntialiasMode, TColor Ba
                          const TVXProgressEvent& OnProgress, void* Sender) {
   if (Angle == 0 || IsEmpty()) return;
   if (!std::isfinite(Angle)) throw EVXException("Invalid rotation angle");
+  // Only the remainder turns the image; a huge angle would otherwise lose its
+  // fraction in the trigonometry and saturate the fast path's thousandths.
+  Angle = std::fmod(Angle, 360.0);
+  // The channel is turned with the pixels (unless the alpha is in them).
+  if (!IsAlpha() && !(PixelFormat() == vx32RGB && AlphaLocation() == iaRGBA)) AlphaChannelChecked();
   const int W = Width(), H = Height();
   const Extended th = Extended(Angle) * kPi / 180;
   TGeometry g{std::cos(th), std::sin(th), (W - 1) / 2.0L, (H - 1) / 2.0L, 0, 0};

@@ -23,6 +23,10 @@ enum TVXPixelFormat : uint8_t {
 constexpr int VXPixelFormatCount = 11;
 using TVXPixelFormats = TVXSet<TVXPixelFormat, 16>;
 
+// A value of the enumeration; anything else (a cast number) is refused where
+// a format enters a bitmap.
+constexpr bool VXValidPixelFormat(TVXPixelFormat f) { return unsigned(f) < unsigned(VXPixelFormatCount); }
+
 // Bits per pixel and channels per pixel of each format.
 constexpr int VXBitCount(TVXPixelFormat f) {
   constexpr int bits[VXPixelFormatCount] = {0, 1, 8, 8, 16, 24, 32, 32, 48, 24, 32};

@@ -3,12 +3,14 @@
 #include "image/vx_resample.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/vx_math.h"
 #include "base/vx_settings.h"
 #include "image/vx_bitmap.h"
+#include "image/vx_bitmap_internal.h"
 #include "image/vx_resample_internal.h"
 
 namespace vexilo {
@@ -167,6 +169,7 @@ void ResampleBitmapTo(const TVXBitmap* Source, TVXBitmap* Dest, const TRect* Cli
 void ResampleBitmap(const TVXBitmap* Source, TVXBitmap* Dest, TResampleFilter Filter,
                     const TVXProgressEvent& OnProgress, void* Sender) {
   if (!Source || !Dest || Source->IsEmpty() || Dest->IsEmpty() || Source == Dest) return;
+  Source->AlphaChannelChecked();  // read with the pixels
   const int dw = Dest->Width(), dh = Dest->Height();
   if (Source->Width() == dw && Source->Height() == dh) {
     Dest->AssignEx(Source, false);
@@ -248,10 +251,11 @@ void TVXBitmap::Resample(int NewWidth, int NewHeight, TResampleFilter FilterType
     else
       nw = std::max<int64_t>(1, W * nh / H);
   }
-  nw = std::min<int64_t>(nw, INT32_MAX);
-  nh = std::min<int64_t>(nh, INT32_MAX);
   if (ShrinkOnly && !(nw < W && nh < H)) return;
   if (nw == W && nh == H) return;
+  // A side beyond int (INT_MIN's absolute value among them) or a size beyond
+  // memory is a nonsense size, not a shortage.
+  VXCheckImageSize(nw, nh, fPixelFormat, 32, fAlphaChannel != nullptr);
 
   TVXBitmap tmp;
   tmp.SetOrigin(fOrigin);
@@ -264,11 +268,13 @@ void TVXBitmap::Resample(int NewWidth, int NewHeight, TResampleFilter FilterType
 }
 
 void TVXBitmap::Resample(double ScaleBy, TResampleFilter FilterType) {
+  if (!std::isfinite(ScaleBy)) throw EVXException("Invalid scale factor");
   if (IsEmpty() || ScaleBy == 0) return;
   const int64_t w = Round(Extended(ScaleBy) * fWidth);
   const int64_t h = Round(Extended(ScaleBy) * fHeight);
-  Resample(int(Clamp<int64_t>(w, INT32_MIN, INT32_MAX)), int(Clamp<int64_t>(h, INT32_MIN, INT32_MAX)),
-           FilterType, false, false);
+  if (w < -INT32_MAX || w > INT32_MAX || h < -INT32_MAX || h > INT32_MAX)
+    throw EVXException("Invalid size");
+  Resample(int(w), int(h), FilterType, false, false);
 }
 
 }  // namespace vexilo

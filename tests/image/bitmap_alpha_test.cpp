@@ -169,10 +169,10 @@ TEST(BitmapAlpha, DetachAndReplace) {
 TEST(BitmapAlpha, SyncAlphaChannelFitsAChannelOfAnotherSizeAndClearsHiddenPixels) {
   TVXBitmap b(4, 4, vx24RGB);
   b.Fill(double(clWhite));
-  auto a = std::make_unique<TVXBitmap>(2, 2, vx8g);
+  TVXBitmap* a = b.AlphaChannel();  // reallocated behind the image's back
+  ASSERT_TRUE(a->Allocate(2, 2, vx8g));
   a->Fill(255.0);
   a->SetPixels_vx8(0, 0, 0);
-  b.ReplaceAlphaChannel(std::move(a));
   b.SyncAlphaChannel(false, true);
   const TVXBitmap* ch = b.AlphaChannelOpt();
   ASSERT_EQ(ch->Width(), 4);
