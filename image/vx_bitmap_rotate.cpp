@@ -314,8 +314,12 @@ void TVXBitmap::RotateEx(double Angle, TVXAntialiasMode AntialiasMode, TColor Ba
   else
     path = kFast;
 
+  // The turned canvas is up to twice the image: it must fit before any work.
+  const bool rgbaAlpha = fmt == vx32RGB && AlphaLocation() == iaRGBA;
+  VXCheckImageSize(W2, H2, fmt, 32, !IsAlpha() && !rgbaAlpha && (AlphaChannelOpt() || BackgroundColor == clNone));
   TProgress progress(OnProgress, Sender);
   TVXBitmap result(W2, H2, fmt);
+  if (result.IsEmpty()) throw EVXException("Out of memory");
   if (fmt == vx8p) CopyPaletteTo(&result);
   const TRGB bgRGB = TColor2TRGB(BackgroundColor);
   // Alpha kept in the fourth bytes turns with the pixels; uncovered area is

@@ -437,7 +437,7 @@ TEST(BitmapExtremes, SizeChangesBeyondMemoryAreRefusedBeforeTouchingTheImage) {
       {"resample to a huge square", [] { return Picture(); },
        [](TVXBitmap& b) { b.Resample(INT_MAX, INT_MAX, rfNone); }},
   };
-  for (const Case& c : cases) {
+  auto expectRefused = [](const Case& c) {
     auto b = c.make();
     const TSnapshot before = Snap(*b);
     try {
@@ -447,7 +447,27 @@ TEST(BitmapExtremes, SizeChangesBeyondMemoryAreRefusedBeforeTouchingTheImage) {
       EXPECT_STREQ(e.what(), "Invalid size") << c.name;
     }
     EXPECT_TRUE(Snap(*b) == before) << c.name;
-  }
+  };
+  for (const Case& c : cases) expectRefused(c);
+
+  // Operations whose result outgrows the image: a 100 x 100 picture fits a
+  // limit its turned or stretched canvas does not.
+  const TMaxImageSize small(60000);
+  auto square = [] { return Picture(100, 100); };
+  const Case growing[] = {
+      {"rotate", square, [](TVXBitmap& b) { b.Rotate(45.0, vxrBilinear, clWhite); }},
+      {"rotate fast", square, [](TVXBitmap& b) { b.Rotate(30.0, vxrFast, clNone); }},
+      {"rotate nearest", square, [](TVXBitmap& b) { b.Rotate(45.0, vxrNone, clWhite); }},
+      {"resize", square, [](TVXBitmap& b) { b.Resize(150, 150, 0.0, 255, vxhLeft, vxvTop); }},
+      {"margins", square, [](TVXBitmap& b) { b.Resize(30, 30, 30, 30, 0.0, 255); }},
+      {"merge stretched", square,
+       [](TVXBitmap& b) {
+         auto s = Picture(10, 10);
+         b.MergeWithAlpha(s.get(), 0, 0, 1000, 1000, 255, rfFastLinear);
+       }},
+      {"alignment", square, [](TVXBitmap& b) { b.SetBitAlignment(32768); }},
+  };
+  for (const Case& c : growing) expectRefused(c);
 }
 
 // Row alignment is a layout choice, not a way to ask for memory.
