@@ -132,7 +132,7 @@ void TVexiloView::SetAutoShrink(bool v) {
   if (fComponentState.Contains(csDesigning) || fDisplayOptions.Contains(vxdoDisableAutoFitWhenZoom)) {
     if (v)
       Update();
-    else if (fZoomX < 100)
+    else if (fX.Zoom < 100)
       ChangeZoom(vxzaBoth, true, true, 100);  // switched off: back to 100
   }
 }
@@ -144,7 +144,7 @@ void TVexiloView::SetAutoStretch(bool v) {
   if (fComponentState.Contains(csDesigning) || fDisplayOptions.Contains(vxdoDisableAutoFitWhenZoom)) {
     if (v)
       Update();
-    else if (fZoomX > 100)
+    else if (fX.Zoom > 100)
       ChangeZoom(vxzaBoth, true, true, 100);  // switched off: back to 100
   }
 }

@@ -24,6 +24,7 @@
 #include "view/vx_pointer_decision.h"
 #include "view/vx_pointer_types.h"
 #include "view/vx_view.h"
+#include "view/vx_view_axis.h"
 #include "view/vx_view_types.h"
 // user interactions: tools/
 #include "tools/vx_user_interaction_list.h"
@@ -295,18 +296,18 @@ class TVexiloView : public TVXView {
  public:
   // Zoom in percent (100: one screen pixel per bitmap pixel). Zoom is ZoomX;
   // setting it changes both axes. Values of 0 or less are ignored.
-  double Zoom() const { return fZoomX; }
+  double Zoom() const { return fX.Zoom; }
   // The smallest zoom the view shows, in percent: the automatic fit's floor,
   // and where smaller positive zooms given to the setters are raised to.
   static constexpr double kMinZoom = 0.01;
   void SetZoom(double v) { ChangeZoom(vxzaBoth, false, true, v); }
-  double ZoomX() const { return fZoomX; }
+  double ZoomX() const { return fX.Zoom; }
   void SetZoomX(double v) { ChangeZoom(vxzaX, false, true, v); }
-  double ZoomY() const { return fZoomY; }
+  double ZoomY() const { return fY.Zoom; }
   void SetZoomY(double v) { ChangeZoom(vxzaY, false, true, v); }
-  int ViewX() const { return fViewX; }
+  int ViewX() const { return fX.View; }
   void SetViewX(int v) { SetViewXY(v, VX_KEEP_VIEW); }
-  int ViewY() const { return fViewY; }
+  int ViewY() const { return fY.View; }
   void SetViewY(int v) { SetViewXY(VX_KEEP_VIEW, v); }
 
   TVXFitMode FitMode() const { return fFitMode; }
@@ -325,10 +326,10 @@ class TVexiloView : public TVXView {
 
   // Client position of the first drawn image column / row, and the visible
   // extent of the zoomed image.
-  int OffsetX() const { return fOffX; }
-  int OffsetY() const { return fOffY; }
-  int ExtentX() const { return fExtX; }
-  int ExtentY() const { return fExtY; }
+  int OffsetX() const { return fX.Off; }
+  int OffsetY() const { return fY.Off; }
+  int ExtentX() const { return fX.Ext; }
+  int ExtentY() const { return fY.Ext; }
   // The area the image is placed in: the client area less margins and rulers.
   int ImageAreaWidth() const;
   int ImageAreaHeight() const;
@@ -358,6 +359,8 @@ class TVexiloView : public TVXView {
   // Scroll commands of the bars (and of callers); true when the view moved.
   bool DoHorizScroll(TVXScrollCommand command, int Position);
   bool DoVertScroll(TVXScrollCommand command, int Position);
+  // Either of the two on one axis (Horz: the horizontal one).
+  bool DoAxisScroll(bool Horz, TVXScrollCommand command, int Position);
 
   // Client <-> bitmap coordinates. Screen-to-bitmap results are not clamped.
   int XScr2Bmp(int x, bool CurrentLayer = false) const;
@@ -402,25 +405,24 @@ class TVexiloView : public TVXView {
   // The lookup tables, for the renderer: client x - OffsetX -> bitmap column
   // (XScr2BmpSize entries), bitmap column - source x -> first client column
   // - OffsetX (XBmp2ScrSize entries). nullptr when absent.
-  const int32_t* XScr2BmpTable() const { return fXScr2Bmp; }
-  const int32_t* YScr2BmpTable() const { return fYScr2Bmp; }
-  const int32_t* XBmp2ScrTable() const { return fXBmp2Scr; }
-  const int32_t* YBmp2ScrTable() const { return fYBmp2Scr; }
-  int XScr2BmpSize() const { return fXScr2BmpSize; }
-  int YScr2BmpSize() const { return fYScr2BmpSize; }
-  int XBmp2ScrSize() const { return fXBmp2ScrSize; }
-  int YBmp2ScrSize() const { return fYBmp2ScrSize; }
+  const int32_t* XScr2BmpTable() const { return fX.Scr2Bmp; }
+  const int32_t* YScr2BmpTable() const { return fY.Scr2Bmp; }
+  const int32_t* XBmp2ScrTable() const { return fX.Bmp2Scr; }
+  const int32_t* YBmp2ScrTable() const { return fY.Bmp2Scr; }
+  int XScr2BmpSize() const { return fX.Scr2BmpSize; }
+  int YScr2BmpSize() const { return fY.Scr2BmpSize; }
+  int XBmp2ScrSize() const { return fX.Bmp2ScrSize; }
+  int YBmp2ScrSize() const { return fY.Bmp2ScrSize; }
   // The global tables over the whole zoomed image (zoomed column -> bitmap
   // column; bitmap column -> first zoomed column).
-  const std::vector<int32_t>& GXScr2Bmp() const { return fGXScr2Bmp; }
-  const std::vector<int32_t>& GYScr2Bmp() const { return fGYScr2Bmp; }
-  const std::vector<int32_t>& GXBmp2Scr() const { return fGXBmp2Scr; }
-  const std::vector<int32_t>& GYBmp2Scr() const { return fGYBmp2Scr; }
+  const std::vector<int32_t>& GXScr2Bmp() const { return fX.GScr2Bmp; }
+  const std::vector<int32_t>& GYScr2Bmp() const { return fY.GScr2Bmp; }
+  const std::vector<int32_t>& GXBmp2Scr() const { return fX.GBmp2Scr; }
+  const std::vector<int32_t>& GYBmp2Scr() const { return fY.GBmp2Scr; }
   // Timer ticks left before the view counts as stable after a zoom or scroll.
   int ViewStable() const { return fViewStable; }
 
  protected:
-  void UpdateZoomRatios();
   // Zooms keeping the centre of the image area in place; clamps the view.
   void ApplyZoom(TVXZoomAxes axes, double Z);
   void CalcSourceRect();
@@ -440,34 +442,16 @@ class TVexiloView : public TVXView {
   void StopSmoothScroll();
   void WMHScroll(int Code, int Pos) override;
   void WMVScroll(int Code, int Pos) override;
+  // A scroll message of the horizontal (Horz) or vertical bar.
+  void ScrollMessage(bool Horz, int Code, int Pos);
 
-  double fZoomX = 100, fZoomY = 100;
-  double fZoomD100X = 1, fZoomD100Y = 1;  // zoom / 100
-  double f100DZoomX = 1, f100DZoomY = 1;  // 100 / zoom
-  int fViewX = 0, fViewY = 0;
-  int fZZWW = 0, fZZHH = 0;  // size of the whole zoomed image
-  int fExtX = 0, fExtY = 0;  // visible extent of the zoomed image
-  int fOffX = 0, fOffY = 0;  // client position of the first drawn column / row
-  int fScX = 0, fScY = 0, fScW = 0, fScH = 0;  // source rectangle in the bitmap
-  int fRW = 0, fRH = 0;  // client size the source rectangle is drawn to
+  // Zoom, scroll position, placement, source span and lookup tables of each axis.
+  TVXViewAxis fX, fY;
   TVXRectangle fLayersRect;
   TVXFitMode fFitMode = vxfmBoth;
   double fFitCropping = 0;
   TVXHAlign fImageHorizAlignment = vxhCenter;
   TVXVAlign fImageVertAlignment = vxvCenter;
-  double fRXScroll = 0, fRYScroll = 0;  // zoomed pixels per scroll-bar unit
-  std::vector<int32_t> fGXScr2Bmp, fGYScr2Bmp, fGXBmp2Scr, fGYBmp2Scr;
-  int fGXScr2BmpSize = 0, fGYScr2BmpSize = 0;
-  // Views into the global tables, moved (not rebuilt) by a scroll.
-  const int32_t* fXScr2Bmp = nullptr;
-  const int32_t* fYScr2Bmp = nullptr;
-  const int32_t* fXBmp2Scr = nullptr;
-  const int32_t* fYBmp2Scr = nullptr;
-  int fXScr2BmpSize = 0, fYScr2BmpSize = 0, fXBmp2ScrSize = 0, fYBmp2ScrSize = 0;
-  // Inputs of the last table build; the sentinels force the first build.
-  double fLutLastZoomX = -1.0, fLutLastZoomY = -1.0;
-  int fLutLastRW = -1, fLutLastRH = -1, fLutLastMaxLayerWidth = -1, fLutLastMaxLayerHeight = -1;
-  int fLutLastZZWW = -1, fLutLastZZHH = -1;
   int fViewStable = 0, fSelStable = 0;
   int fDelayZoomTicks = 4, fDelayAniSelTicks = 2;
   // ---- end geometry ----

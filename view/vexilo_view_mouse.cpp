@@ -83,8 +83,8 @@ void TVexiloView::MouseMove(TShiftState Shift, int X, int Y) {
   // The zone cursor follows the mouse: repaint where it goes and where it was.
   const TPoint here{X, Y};
   if (ZoneCursorDrawn() && !fullRepaint && here != fPrevMousePos) {
-    const int hx = ZoneHalfExtent(fCurrZoneCursorSize.X, fZoomX);
-    const int hy = ZoneHalfExtent(fCurrZoneCursorSize.Y, fZoomY);
+    const int hx = ZoneHalfExtent(fCurrZoneCursorSize.X, fX.Zoom);
+    const int hy = ZoneHalfExtent(fCurrZoneCursorSize.Y, fY.Zoom);
     AddPendingInvalidate(TRect{SaturateInt32(int64_t(X) - hx), SaturateInt32(int64_t(Y) - hy),
                                SaturateInt32(int64_t(X) + hx), SaturateInt32(int64_t(Y) + hy)});
     AddPendingInvalidate(fLastZoneCursorRect);

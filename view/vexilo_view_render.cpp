@@ -143,8 +143,8 @@ void TVexiloView::Paint() {
           fLastZoneCursorRect = PaintZoneCursor(*wc, vxcsCircle, p, fCurrZoneCursorSize.X, fCurrZoneCursorSize.Y,
                                                 false, bmp);
         else  // bitmap pixels become screen pixels
-          fLastZoneCursorRect = PaintZoneCursor(*wc, fCurrZoneCursor, p, TruncI(fCurrZoneCursorSize.X * Extended(fZoomD100X)),
-                                                TruncI(fCurrZoneCursorSize.Y * Extended(fZoomD100Y)), true, bmp);
+          fLastZoneCursorRect = PaintZoneCursor(*wc, fCurrZoneCursor, p, TruncI(fCurrZoneCursorSize.X * Extended(fX.ZoomD100)),
+                                                TruncI(fCurrZoneCursorSize.Y * Extended(fY.ZoomD100)), true, bmp);
       }
       if (OnDrawCanvas && wc != nullptr) {
         TRect all{0, 0, cw, ch};
@@ -223,18 +223,18 @@ void TVexiloView::PaintToEx(TVXBitmap* ABitmap, const TRect* UpdRect, bool drawB
     // Nearest pixel while the view moves and at 1 : 1; the zoom filter once
     // it is stable. (Layer 0 is always shown at its own pixel size.)
     TResampleFilter filter = fActiveZoomFilter;
-    if (fViewStable >= 1 || (fZoomX == 100 && fZoomY == 100)) filter = rfNone;
+    if (fViewStable >= 1 || (fX.Zoom == 100 && fY.Zoom == 100)) filter = rfNone;
 
     if (i == 0 && fBackgroundOuter != clNone && showsThrough)
       RenderBackground(*ABitmap, UpdRect, true, true, clNone, showsThrough);
 
-    if (!ToolsPaintLayerExclusive(*ABitmap, i) && fRW > 0 && fRH > 0 && fScW > 0 && fScH > 0) {
+    if (!ToolsPaintLayerExclusive(*ABitmap, i) && fX.R > 0 && fY.R > 0 && fX.ScLen > 0 && fY.ScLen > 0) {
       TVXLookupTable xl, yl;
-      if (fXScr2Bmp != nullptr && fXScr2BmpSize >= fRW) xl.Table = std::span<const int32_t>(fXScr2Bmp, size_t(fXScr2BmpSize));
-      if (fYScr2Bmp != nullptr && fYScr2BmpSize >= fRH) yl.Table = std::span<const int32_t>(fYScr2Bmp, size_t(fYScr2BmpSize));
+      if (fX.Scr2Bmp != nullptr && fX.Scr2BmpSize >= fX.R) xl.Table = std::span<const int32_t>(fX.Scr2Bmp, size_t(fX.Scr2BmpSize));
+      if (fY.Scr2Bmp != nullptr && fY.Scr2BmpSize >= fY.R) yl.Table = std::span<const int32_t>(fY.Scr2Bmp, size_t(fY.Scr2BmpSize));
       // A solid background lets the renderer repeat rows of one source row.
       const bool solid = first && fBackgroundStyle == vxbsSolid && !fWallpaper;
-      bmp->RenderToTVXBitmap(ABitmap, xl, yl, UpdRect, fOffX, fOffY, fRW, fRH, fScX, fScY, fScW, fScH,
+      bmp->RenderToTVXBitmap(ABitmap, xl, yl, UpdRect, fX.Off, fY.Off, fX.R, fY.R, fX.Sc, fY.Sc, fX.ScLen, fY.ScLen,
                              fEnableAlphaChannel, solid, 255, filter, false, vxlNormal, 1.0);
     }
     // (No per-layer hook, layer shading or group badge.)
@@ -253,7 +253,7 @@ void TVexiloView::RenderBackground(TVXBitmap& ABitmap, const TRect* UpdRect, boo
   if (!ImageAreaOnly) {
     // The image covers the whole buffer and hides what is behind it.
     const TVXLayer* l0 = fLayers.front().get();
-    const bool covers = l0->PosX == 0 && l0->PosY == 0 && fOffX < 1 && fOffY < 1 && fRW >= bw && fRH >= bh &&
+    const bool covers = l0->PosX == 0 && l0->PosY == 0 && fX.Off < 1 && fY.Off < 1 && fX.R >= bw && fY.R >= bh &&
                         !(ShowsThrough && fEnableAlphaChannel) && fVXBitmap->Width() == fLayersRect.width &&
                         fVXBitmap->Height() == fLayersRect.height && l0->Visible &&
                         !(fVXBitmap->Width() < fMinBitmapSize && fVXBitmap->Height() < fMinBitmapSize);
@@ -269,7 +269,7 @@ void TVexiloView::RenderBackground(TVXBitmap& ABitmap, const TRect* UpdRect, boo
   }
   if (!handled) {
     if (fNeedUpdateLiveBackground && fBackgroundStyle == vxbsBlurredImage) UpdateLiveBackground();
-    const TRect target = Inner ? TRect{fOffX, fOffY, fOffX + fRW, fOffY + fRH} : TRect{0, 0, bw, bh};
+    const TRect target = Inner ? TRect{fX.Off, fY.Off, fX.Off + fX.R, fY.Off + fY.R} : TRect{0, 0, bw, bh};
     FillBackgroundOn(canvas, target, Color);
   }
 }
@@ -282,7 +282,7 @@ void TVexiloView::FillBackgroundOn(TVXGDICanvas& Canvas, const TRect& Target, TC
   d.GradientEndColor = fGradientEndColor;
   d.GradientDir = fGradientDir;
   d.ChessboardSize = fChessboardSize;
-  if (fRW > 0 && fRH > 0) d.ImageRect = TRect{fOffX, fOffY, fOffX + fRW, fOffY + fRH};
+  if (fX.R > 0 && fY.R > 0) d.ImageRect = TRect{fX.Off, fY.Off, fX.Off + fX.R, fY.Off + fY.R};
   d.EdgeX = SystemMetric(SM_CXEDGE);
   d.EdgeY = SystemMetric(SM_CYEDGE);
   d.LiveBackground = fLiveBackground.get();
@@ -306,13 +306,13 @@ void TVexiloView::DrawBackgroundToCanvas(TVXGDICanvas& ACanvas, int iWidth, int 
 }
 
 void TVexiloView::DrawTo(TVXGDICanvas& Canvas) {
-  if (fRW <= 0 || fRH <= 0) return;
-  Canvas.CopyFrom(0, 0, fRW, fRH, VXGDITargetOf(*fBackBuffer), fOffX, fOffY);
+  if (fX.R <= 0 || fY.R <= 0) return;
+  Canvas.CopyFrom(0, 0, fX.R, fY.R, VXGDITargetOf(*fBackBuffer), fX.Off, fY.Off);
 }
 
 void TVexiloView::DrawTo(TVXBitmap* Dest) {
-  if (Dest == nullptr || fRW <= 0 || fRH <= 0) return;
-  if (!Dest->Allocate(fRW, fRH, vx24RGB)) return;
+  if (Dest == nullptr || fX.R <= 0 || fY.R <= 0) return;
+  if (!Dest->Allocate(fX.R, fY.R, vx24RGB)) return;
   TVXGDICanvas c(VXGDITargetOf(*Dest));
   DrawTo(c);
 }

@@ -1,5 +1,5 @@
 // TVexiloView: the scroll bars and the scroll messages. The bars always use
-// the range 0..65535; fRXScroll / fRYScroll are zoomed pixels per bar unit.
+// the range 0..65535; fX.RScroll / fY.RScroll are zoomed pixels per bar unit.
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -51,14 +51,14 @@ void TVexiloView::UpdateViewAndScrollBars() {
   int mx, my;
   GetMaxViewXY(mx, my);
   bool changed = false;
-  if (fViewX > mx) {
+  if (fX.View > mx) {
     DoViewChanging(0, mx);
-    fViewX = mx;
+    fX.View = mx;
     changed = true;
   }
-  if (fViewY > my) {
+  if (fY.View > my) {
     DoViewChanging(1, my);
-    fViewY = my;
+    fY.View = my;
     changed = true;
   }
   if (changed) DoViewChange(0);
@@ -85,7 +85,7 @@ void TVexiloView::UpdateScrollBars() {
   if (!HandleAllocated()) return;
   int mx, my;
   GetMaxViewXY(mx, my);
-  auto update = [this](TVXScrollBarKind bar, int maxV, int area, int view, double& ratio) {
+  auto update = [this](TVXScrollBarKind bar, int maxV, int area, TVXViewAxis& axis) {
     TVXHost* host = Host();
     TVXScrollInfo si;
     if (maxV < 1) {
@@ -99,91 +99,76 @@ void TVexiloView::UpdateScrollBars() {
       }
       return;
     }
-    ratio = StoreDouble((Extended(area) + maxV) / kScrollRange);
+    axis.RScroll = StoreDouble((Extended(area) + maxV) / kScrollRange);
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMin = 0;
     si.nMax = kScrollRange;
-    si.nPage = uint32_t(std::max(0, TruncToInt(Extended(area) / Extended(ratio))));
-    si.nPos = TruncToInt(Extended(view) / Extended(ratio));
+    si.nPage = uint32_t(std::max(0, TruncToInt(Extended(area) / Extended(axis.RScroll))));
+    si.nPos = TruncToInt(Extended(axis.View) / Extended(axis.RScroll));
     host->SetScrollInfo(bar, si, true);
     host->EnableScrollBar(bar, ESB_ENABLE_BOTH);
     ShowScrollBarOnWindow(bar, true);
   };
   if (fScrollBars == ssHorizontal || fScrollBars == ssBoth)
-    update(SB_HORZ, mx, ImageAreaWidth(), fViewX, fRXScroll);
+    update(SB_HORZ, mx, ImageAreaWidth(), fX);
   if (fScrollBars == ssVertical || fScrollBars == ssBoth)
-    update(SB_VERT, my, ImageAreaHeight(), fViewY, fRYScroll);
+    update(SB_VERT, my, ImageAreaHeight(), fY);
 }
 
 // ---- scroll messages ----
 
-void TVexiloView::WMHScroll(int Code, int Pos) {
-  TVXScrollCommand cmd;
-  if (ScrollCommandOf(Code, cmd)) {
-    DoHorizScroll(cmd, fViewX);
-  } else if ((Code == SB_THUMBPOSITION || Code == SB_THUMBTRACK) &&
-             (fHScrollBarParams.Tracking() || Code != SB_THUMBTRACK)) {
-    DoHorizScroll(vxscPosition, SatToInt(Round(Extended(uint16_t(Pos)) * Extended(fRXScroll))));
-  }
-}
+void TVexiloView::WMHScroll(int Code, int Pos) { ScrollMessage(true, Code, Pos); }
 
-void TVexiloView::WMVScroll(int Code, int Pos) {
+void TVexiloView::WMVScroll(int Code, int Pos) { ScrollMessage(false, Code, Pos); }
+
+void TVexiloView::ScrollMessage(bool Horz, int Code, int Pos) {
+  TVXViewAxis& axis = Horz ? fX : fY;
+  const TVXScrollBarParams& params = Horz ? fHScrollBarParams : fVScrollBarParams;
   TVXScrollCommand cmd;
   if (ScrollCommandOf(Code, cmd)) {
-    DoVertScroll(cmd, fViewY);
-  } else if ((Code == SB_THUMBPOSITION || Code == SB_THUMBTRACK) &&
-             (fVScrollBarParams.Tracking() || Code != SB_THUMBTRACK)) {
-    DoVertScroll(vxscPosition, SatToInt(Round(Extended(uint16_t(Pos)) * Extended(fRYScroll))));
+    DoAxisScroll(Horz, cmd, axis.View);
+  } else if ((Code == SB_THUMBPOSITION || Code == SB_THUMBTRACK) && (params.Tracking() || Code != SB_THUMBTRACK)) {
+    DoAxisScroll(Horz, vxscPosition, SatToInt(Round(Extended(uint16_t(Pos)) * Extended(axis.RScroll))));
   }
 }
 
 bool TVexiloView::DoHorizScroll(TVXScrollCommand command, int Position) {
-  // One bitmap pixel, at least one zoomed pixel.
-  const int unit = std::max(TruncToInt(fZoomD100X), 1);
-  const int line = fHScrollBarParams.LineStep() == -1 ? unit : SatToInt(int64_t(unit) * fHScrollBarParams.LineStep());
-  const int page =
-      fHScrollBarParams.PageStep() == -1 ? ImageAreaWidth() : SatToInt(int64_t(unit) * fHScrollBarParams.PageStep());
-  int64_t target = fViewX;
-  int mx, my;
-  switch (command) {
-    case vxscPosition: target = Position; break;
-    case vxscBottom: GetMaxViewXY(mx, my); target = mx; break;
-    case vxscTop: GetMinViewXY(mx, my, false); target = mx; break;
-    case vxscLineDown: target = int64_t(fViewX) + line; break;
-    case vxscLineUp: target = int64_t(fViewX) - line; break;
-    case vxscPageDown: target = int64_t(fViewX) + page; break;
-    case vxscPageUp: target = int64_t(fViewX) - page; break;
-    case vxscEndScroll: target = fViewX; break;
-  }
-  const int old = fViewX;
-  // Saturated short of the keep value, which would leave the view unchanged.
-  SetViewX(std::max(SatToInt(target), VX_KEEP_VIEW + 1));
-  if (fViewX == old) return false;
-  NotifyImageScrolled(true, fViewX >= old);
-  return true;
+  return DoAxisScroll(true, command, Position);
 }
 
 bool TVexiloView::DoVertScroll(TVXScrollCommand command, int Position) {
-  const int unit = std::max(TruncToInt(fZoomD100Y), 1);
-  const int line = fVScrollBarParams.LineStep() == -1 ? unit : SatToInt(int64_t(unit) * fVScrollBarParams.LineStep());
-  const int page =
-      fVScrollBarParams.PageStep() == -1 ? ImageAreaHeight() : SatToInt(int64_t(unit) * fVScrollBarParams.PageStep());
-  int64_t target = fViewY;
+  return DoAxisScroll(false, command, Position);
+}
+
+bool TVexiloView::DoAxisScroll(bool Horz, TVXScrollCommand command, int Position) {
+  const TVXViewAxis& axis = Horz ? fX : fY;
+  const TVXScrollBarParams& params = Horz ? fHScrollBarParams : fVScrollBarParams;
+  // One bitmap pixel, at least one zoomed pixel.
+  const int unit = std::max(TruncToInt(axis.ZoomD100), 1);
+  const int line = params.LineStep() == -1 ? unit : SatToInt(int64_t(unit) * params.LineStep());
+  const int area = Horz ? ImageAreaWidth() : ImageAreaHeight();
+  const int page = params.PageStep() == -1 ? area : SatToInt(int64_t(unit) * params.PageStep());
+  const int old = axis.View;
+  int64_t target = old;
   int mx, my;
   switch (command) {
     case vxscPosition: target = Position; break;
-    case vxscBottom: GetMaxViewXY(mx, my); target = my; break;
-    case vxscTop: GetMinViewXY(mx, my, false); target = my; break;
-    case vxscLineDown: target = int64_t(fViewY) + line; break;
-    case vxscLineUp: target = int64_t(fViewY) - line; break;
-    case vxscPageDown: target = int64_t(fViewY) + page; break;
-    case vxscPageUp: target = int64_t(fViewY) - page; break;
-    case vxscEndScroll: target = fViewY; break;
+    case vxscBottom: GetMaxViewXY(mx, my); target = Horz ? mx : my; break;
+    case vxscTop: GetMinViewXY(mx, my, false); target = Horz ? mx : my; break;
+    case vxscLineDown: target = int64_t(old) + line; break;
+    case vxscLineUp: target = int64_t(old) - line; break;
+    case vxscPageDown: target = int64_t(old) + page; break;
+    case vxscPageUp: target = int64_t(old) - page; break;
+    case vxscEndScroll: target = old; break;
   }
-  const int old = fViewY;
-  SetViewY(std::max(SatToInt(target), VX_KEEP_VIEW + 1));
-  if (fViewY == old) return false;
-  NotifyImageScrolled(false, fViewY >= old);
+  // Saturated short of the keep value, which would leave the view unchanged.
+  const int v = std::max(SatToInt(target), VX_KEEP_VIEW + 1);
+  if (Horz)
+    SetViewX(v);
+  else
+    SetViewY(v);
+  if (axis.View == old) return false;
+  NotifyImageScrolled(Horz, axis.View >= old);
   return true;
 }
 
