@@ -279,11 +279,14 @@ class TVXBitmap : public TVXBaseBitmap {
   // TVXLookupTable. UpdRect (inclusive corners) limits the pixels written.
   // SolidBackground copies a destination row from the previous one when both
   // read the same source row.
+  // Cache: where a filtered render keeps its intermediate bitmaps between
+  // calls (none: they are made and freed by each call).
   void RenderToTVXBitmap(TVXBitmap* Dest, TVXLookupTable& XLUT, TVXLookupTable& YLUT,
                          const TRect* UpdRect, int xDst, int yDst, int dxDst, int dyDst, int xSrc,
                          int ySrc, int dxSrc, int dySrc, bool EnableAlpha, bool SolidBackground,
                          int Transparency, TResampleFilter Filter, bool FreeTables,
-                         TVXRenderOperation RenderOperation, double Opacity);
+                         TVXRenderOperation RenderOperation, double Opacity,
+                         TVXRenderCache* Cache = nullptr);
   void RenderToTVXBitmapEx(TVXBitmap* Dest, int xDst, int yDst, int dxDst, int dyDst, int xSrc,
                            int ySrc, int dxSrc, int dySrc, bool bEnableAlpha = true,
                            int Transparency = 255, TResampleFilter Filter = rfNone,

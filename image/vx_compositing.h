@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,30 @@ struct TVXLookupTable {
     Table = {};
     Own.clear();
   }
+};
+
+// What the filtered render keeps between the calls of an owner that repaints
+// often (the view): the source part it resamples from and the picture it
+// resamples into, so that repainting a small area costs no destination-sized
+// allocation per call. The owner frees them with the object or by Clear.
+class TVXRenderCache {
+ public:
+  TVXRenderCache();
+  ~TVXRenderCache();
+  TVXRenderCache(const TVXRenderCache&) = delete;
+  TVXRenderCache& operator=(const TVXRenderCache&) = delete;
+
+  void Clear();
+  bool Empty() const { return !fPart && !fPicture && !fAlphaPart; }
+
+  // Created on first use.
+  TVXBitmap& Part() { return Slot(fPart); }
+  TVXBitmap& Picture() { return Slot(fPicture); }
+  TVXBitmap& AlphaPart() { return Slot(fAlphaPart); }
+
+ private:
+  static TVXBitmap& Slot(std::unique_ptr<TVXBitmap>& b);
+  std::unique_ptr<TVXBitmap> fPart, fPicture, fAlphaPart;
 };
 
 // Cuts rounded corners out of the alpha of Bitmap (creating the channel when

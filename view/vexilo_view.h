@@ -19,6 +19,7 @@
 
 #include "base/vx_resample_filter.h"
 #include "base/vx_types.h"
+#include "image/vx_compositing.h"
 #include "view/vx_geometry_types.h"
 #include "view/vx_layer.h"
 #include "view/vx_pointer_decision.h"
@@ -93,6 +94,9 @@ class TVexiloView : public TVXView {
 
   // ---- the back buffer (the client area composed off-screen) ----
   TVXBitmap* BackBuffer() const { return fBackBuffer.get(); }
+  // What the filtered render of the image keeps between paints; freed when
+  // the image is drawn unfiltered and with the view.
+  const TVXRenderCache& RenderCache() const { return fRenderCache; }
 
   // ---- properties ----
   void SetBackground(TColor v) override;
@@ -284,6 +288,7 @@ class TVexiloView : public TVXView {
   void PaintSelection(bool TimerTick);
   void SetDrawSelTimerEnabled(bool v);
   std::unique_ptr<TVXBitmap> fLiveBackground;
+  TVXRenderCache fRenderCache;
   bool fDrawSelTimerEnabled = false;
   int fDelayTimer = -20;
   bool fVisibleSelection = true;

@@ -224,6 +224,9 @@ void TVexiloView::PaintToEx(TVXBitmap* ABitmap, const TRect* UpdRect, bool drawB
     // it is stable. (Layer 0 is always shown at its own pixel size.)
     TResampleFilter filter = fActiveZoomFilter;
     if (fViewStable >= 1 || (fX.Zoom == 100 && fY.Zoom == 100)) filter = rfNone;
+    // The filtered render's kept picture is only worth its memory while the
+    // image is shown filtered.
+    if (filter == rfNone) fRenderCache.Clear();
 
     if (i == 0 && fBackgroundOuter != clNone && showsThrough)
       RenderBackground(*ABitmap, UpdRect, true, true, clNone, showsThrough);
@@ -235,7 +238,7 @@ void TVexiloView::PaintToEx(TVXBitmap* ABitmap, const TRect* UpdRect, bool drawB
       // A solid background lets the renderer repeat rows of one source row.
       const bool solid = first && fBackgroundStyle == vxbsSolid && !fWallpaper;
       bmp->RenderToTVXBitmap(ABitmap, xl, yl, UpdRect, fX.Off, fY.Off, fX.R, fY.R, fX.Sc, fY.Sc, fX.ScLen, fY.ScLen,
-                             fEnableAlphaChannel, solid, 255, filter, false, vxlNormal, 1.0);
+                             fEnableAlphaChannel, solid, 255, filter, false, vxlNormal, 1.0, &fRenderCache);
     }
     // (No per-layer hook, layer shading or group badge.)
     first = false;

@@ -1,6 +1,6 @@
 // A filtered render limited by an update rectangle writes exactly the pixels
 // a full render writes there, whatever an earlier render of another picture
-// left behind, with and without an alpha channel.
+// left in the cache they share, with and without an alpha channel.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,16 +46,17 @@ TEST(CompositePartialRender, UpdateRectangleMatchesTheFullRender) {
     TVXLookupTable xl, yl;
     src.RenderToTVXBitmap(&full, xl, yl, nullptr, 0, 0, 97, 71, 11, 7, c.srcW, c.srcH, true, false, 255,
                           c.filter, true, vxlNormal, 1.0);
+    TVXRenderCache cache;
     for (const TRect& r : rects) {
       // Another picture first, so nothing kept from it may show.
       TVXBitmap other(300, 200, vx24RGB), scratch(97, 71, vx24RGB);
       Pattern(other, 999);
       other.RenderToTVXBitmap(&scratch, xl, yl, nullptr, 0, 0, 97, 71, 0, 0, 290, 190, false, false, 255, c.filter,
-                              true, vxlNormal, 1.0);
+                              true, vxlNormal, 1.0, &cache);
       TVXBitmap part(97, 71, vx24RGB);
       part.Fill(double(0x808080));
       src.RenderToTVXBitmap(&part, xl, yl, &r, 0, 0, 97, 71, 11, 7, c.srcW, c.srcH, true, false, 255, c.filter,
-                            true, vxlNormal, 1.0);
+                            true, vxlNormal, 1.0, &cache);
       int wrong = 0, outside = 0;
       for (int y = 0; y < 71; ++y)
         for (int x = 0; x < 97; ++x) {

@@ -235,6 +235,7 @@ TEST(RenderPass, StableViewSwitchesFromNearestToTheZoomFilter) {
   EXPECT_TRUE(w.host.TimerActive(VXDrawSelTimerId));
   EXPECT_EQ(w.host.TimerInterval(VXDrawSelTimerId), 210);
   EXPECT_EQ(levels(), 2u) << "nearest pixel while the view moves";
+  EXPECT_TRUE(v.RenderCache().Empty());
   w.host.AdvanceClock(2 * 210);
   w.host.ProcessMessages();
   EXPECT_EQ(v.ViewStable(), 1);
@@ -245,8 +246,12 @@ TEST(RenderPass, StableViewSwitchesFromNearestToTheZoomFilter) {
   EXPECT_EQ(v.ViewStable(), 0);
   EXPECT_EQ(renders, before + 1);
   EXPECT_GT(levels(), 2u) << "rfFastLinear blends neighbours";
+  EXPECT_FALSE(v.RenderCache().Empty()) << "the view keeps the filtered picture";
   EXPECT_FALSE(w.host.TimerActive(VXDrawSelTimerId)) << "a stable view stops the timer";
   EXPECT_EQ(v.ActiveZoomFilter(), rfFastLinear);
+  v.SetZoom(100);  // drawn unfiltered: the kept picture goes
+  w.host.ProcessMessages();
+  EXPECT_TRUE(v.RenderCache().Empty());
 }
 
 TEST(RenderPass, FailuresDuringAPaintSkipTheFrame) {
