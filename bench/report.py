@@ -20,6 +20,7 @@ TARGETS = [
     ("fastlinear-down2-vs-pixman-bilinear", ">=", 1.0),
     ("lanczos3-down2-vs-pixman-convolution", "report", None),
     ("lanczos3-2threads-vs-1thread", ">=", 1.7),
+    ("cielab-down2-vs-24bit", "report", None),
     ("paint-full-zoom100-vs-memcpy", ">=", 0.5),
     ("paint-full-zoom250-vs-memcpy", "report", None),
     ("paint-64-vs-full-zoom100", ">=", 100.0),

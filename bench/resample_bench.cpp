@@ -1,6 +1,8 @@
 // Resampling rows: rfFastLinear against pixman's bilinear scaling, rfLanczos3
-// against pixman's separable Lanczos3 convolution, and rfLanczos3 on two
-// threads against one. Each row runs "/ours" and "/peer" on the same picture.
+// against pixman's separable Lanczos3 convolution, rfLanczos3 on two threads
+// against one, and a CIELab source against the same picture in 24-bit (the
+// cost of reading Lab as RGB). Each row runs "/ours" and "/peer" on the same
+// picture.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -26,6 +28,18 @@ void OursResample(benchmark::State& state, int sw, int sh, int dw, int dh, TResa
     benchmark::ClobberMemory();
   }
   VXGlobalSettings() = saved;
+}
+
+// The picture stored as CIELab, resampled into a 24-bit bitmap.
+void OursResampleLab(benchmark::State& state, int sw, int sh, int dw, int dh) {
+  TVXBitmap src(sw, sh, vx24RGB), dst(dw, dh, vx24RGB);
+  PaintPicture(src);
+  src.SetPixelFormat(vxCIELab);
+  for (auto _ : state) {
+    ResampleBitmapTo(&src, &dst, nullptr, {}, rfFastLinear);
+    benchmark::DoNotOptimize(dst.ScanLine(0));
+    benchmark::ClobberMemory();
+  }
 }
 
 // pixman scales with a transform that maps destination to source pixels;
@@ -78,6 +92,9 @@ const bool registered = [] {
                                   960, 540, rfLanczos3, 2));
   ms(benchmark::RegisterBenchmark("lanczos3-2threads-vs-1thread/peer", OursResample, 1920, 1080,
                                   960, 540, rfLanczos3, 1));
+  ms(benchmark::RegisterBenchmark("cielab-down2-vs-24bit/ours", OursResampleLab, 1920, 1080, 960, 540));
+  ms(benchmark::RegisterBenchmark("cielab-down2-vs-24bit/peer", OursResample, 1920, 1080, 960, 540,
+                                  rfFastLinear, 0));
   return true;
 }();
 

@@ -1,7 +1,9 @@
 #include "image/vx_pixel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "base/vx_math.h"
 #include "base/vx_settings.h"
@@ -37,10 +39,20 @@ TRGB CMYK2RGB(TCMYK c) {
 
 namespace {
 
-Extended Linearise(uint8_t c) {
+Extended LineariseFormula(uint8_t c) {
   Extended v = Extended(c) / 255.0L;
   if (v <= 0.04045L) return v / 12.92L;
   return std::pow((v + 0.055L) / 1.055L, 2.4L);
+}
+
+// A byte has 256 linear values: tabled once instead of a power per channel.
+Extended Linearise(uint8_t c) {
+  static const std::array<Extended, 256> table = [] {
+    std::array<Extended, 256> t{};
+    for (int i = 0; i < 256; ++i) t[size_t(i)] = LineariseFormula(uint8_t(i));
+    return t;
+  }();
+  return table[c];
 }
 
 Extended LabF(Extended t) {
@@ -54,12 +66,61 @@ Extended LabFInv(Extended f) {
   return (f - 16.0L / 116.0L) / 7.787L;
 }
 
-uint8_t GammaEncode(Extended v) {
+uint8_t GammaEncodeFormula(Extended v) {
   if (v > 0.0031308L)
     v = 1.055L * std::pow(v, 1.0L / 2.4L) - 0.055L;
   else
     v = 12.92L * v;
   return ClampByte(Round(v * 255.0L));
+}
+
+// The encoded byte only grows with v, so it is the number of the 255 steps
+// at or below v: Step[k - 1] is the least v that encodes to k or more, found
+// once by bisection down to adjacent long doubles. Eight comparisons then
+// give exactly what the power gives.
+uint8_t GammaEncode(Extended v) {
+  static const std::array<Extended, 255> steps = [] {
+    std::array<Extended, 255> t{};
+    for (int k = 1; k <= 255; ++k) {
+      Extended lo = 0, hi = 2;  // encodes to 0 and to 255
+      for (;;) {
+        const Extended mid = lo + (hi - lo) / 2;
+        if (mid <= lo || mid >= hi) break;
+        (GammaEncodeFormula(mid) >= k ? hi : lo) = mid;
+      }
+      t[size_t(k - 1)] = hi;
+    }
+    return t;
+  }();
+  return uint8_t(std::upper_bound(steps.begin(), steps.end(), v) - steps.begin());
+}
+
+// Lab to XYZ depends on (l, a) for X, l for Y and (l, b) for Z: tabled once,
+// each entry computed as the formula does.
+struct TLabTables {
+  std::vector<Extended> X, Y, Z;  // X[l * 256 + a + 128], Y[l], Z[l * 256 + b + 128]
+};
+
+const TLabTables& LabTables() {
+  static const TLabTables t = [] {
+    TLabTables r;
+    r.X.resize(256 * 256);
+    r.Y.resize(256);
+    r.Z.resize(256 * 256);
+    for (int l = 0; l < 256; ++l) {
+      const Extended L = Extended(l) * 100.0L / 255.0L;
+      const Extended fy = (L + 16.0L) / 116.0L;
+      r.Y[size_t(l)] = LabFInv(fy);
+      for (int c = -128; c < 128; ++c) {
+        const Extended fx = fy + Extended(c) / 500.0L;
+        const Extended fz = fy - Extended(c) / 200.0L;
+        r.X[size_t(l * 256 + c + 128)] = 0.95047L * LabFInv(fx);
+        r.Z[size_t(l * 256 + c + 128)] = 1.08883L * LabFInv(fz);
+      }
+    }
+    return r;
+  }();
+  return t;
 }
 
 int8_t ClampSigned(int64_t v) { return int8_t(v < -128 ? -128 : (v > 127 ? 127 : v)); }
@@ -81,11 +142,8 @@ TCIELab RGB2CIELab(TRGB c) {
 }
 
 TRGB CIELab2RGB(TCIELab c) {
-  Extended L = Extended(c.l) * 100.0L / 255.0L;
-  Extended fy = (L + 16.0L) / 116.0L;
-  Extended fx = fy + Extended(c.a) / 500.0L;
-  Extended fz = fy - Extended(c.b) / 200.0L;
-  Extended X = 0.95047L * LabFInv(fx), Y = LabFInv(fy), Z = 1.08883L * LabFInv(fz);
+  const TLabTables& t = LabTables();
+  const Extended X = t.X[size_t(c.l * 256 + c.a + 128)], Y = t.Y[c.l], Z = t.Z[size_t(c.l * 256 + c.b + 128)];
   Extended R = 3.2406L * X - 1.5372L * Y - 0.4986L * Z;
   Extended G = -0.9689L * X + 1.8758L * Y + 0.0415L * Z;
   Extended B = 0.0557L * X - 0.204L * Y + 1.057L * Z;

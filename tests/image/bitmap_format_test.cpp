@@ -1,9 +1,11 @@
 // Pixel format conversions and the CMYK / CIELab formulas.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "bitmap_test_util.h"
+#include "base/vx_math.h"
 #include "image/vx_bitmap.h"
 
 namespace vexilo {
@@ -140,6 +142,47 @@ TEST(BitmapFormat, CIELabFormula) {
   EXPECT_GE(back.r, 252);
   EXPECT_LE(back.g, 6);
   EXPECT_LE(back.b, 6);
+}
+
+// Lab to RGB and the linear values of RGB to Lab, with a power per channel as
+// the formulas are written: the tables must give exactly the same bytes.
+namespace lab_formula {
+Extended FInv(Extended f) {
+  const Extended f3 = f * f * f;
+  return f3 > 0.008856L ? f3 : (f - 16.0L / 116.0L) / 7.787L;
+}
+uint8_t Encode(Extended v) {
+  v = v > 0.0031308L ? 1.055L * std::pow(v, 1.0L / 2.4L) - 0.055L : 12.92L * v;
+  return ClampByte(Round(v * 255.0L));
+}
+TRGB ToRGB(TCIELab c) {
+  const Extended L = Extended(c.l) * 100.0L / 255.0L;
+  const Extended fy = (L + 16.0L) / 116.0L, fx = fy + Extended(c.a) / 500.0L, fz = fy - Extended(c.b) / 200.0L;
+  const Extended X = 0.95047L * FInv(fx), Y = FInv(fy), Z = 1.08883L * FInv(fz);
+  return MakeRGB(Encode(3.2406L * X - 1.5372L * Y - 0.4986L * Z),
+                 Encode(-0.9689L * X + 1.8758L * Y + 0.0415L * Z),
+                 Encode(0.0557L * X - 0.204L * Y + 1.057L * Z));
+}
+}  // namespace lab_formula
+
+TEST(BitmapFormat, CIELabTablesGiveTheFormulasBytes) {
+  // Every (l, a) and, as a runs through its values, every (l, b); both ends of b.
+  int wrong = 0;
+  for (int l = 0; l < 256; ++l)
+    for (int a = -128; a < 128; ++a)
+      for (int b : {(l * 7 + a * 13) % 256 & 255, 0, 255}) {
+        const TCIELab c{uint8_t(l), int8_t(a), int8_t(b - 128)};
+        if (!(CIELab2RGB(c) == lab_formula::ToRGB(c)) && ++wrong < 5) ADD_FAILURE() << l << " " << a << " " << b - 128;
+      }
+  EXPECT_EQ(wrong, 0);
+  // RGB to Lab reads the linear value of each byte from a table.
+  for (int v = 0; v < 256; ++v) {
+    const Extended x = Extended(v) / 255.0L;
+    const Extended lin = x <= 0.04045L ? x / 12.92L : std::pow((x + 0.055L) / 1.055L, 2.4L);
+    const Extended Y = 0.212671L * lin + 0.71516L * lin + 0.072169L * lin;
+    const Extended L = Y > 0.008856L ? 116.0L * std::cbrt(Y) - 16.0L : 903.3L * Y;
+    EXPECT_EQ(RGB2CIELab(MakeRGB(uint8_t(v), uint8_t(v), uint8_t(v))).l, ClampByte(Trunc(L * 2.55L))) << v;
+  }
 }
 
 }  // namespace
