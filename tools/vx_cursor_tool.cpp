@@ -157,7 +157,12 @@ double TVXCursorToolInteraction::CurrentOpacity() const {
 
 // ---- the cursor ----
 
-std::unique_ptr<TVXBitmap> TVXCursorToolInteraction::CursorPreview(int, int) { return nullptr; }
+void TVXCursorToolInteraction::SetEraserKeyColor(TColor Value) {
+  const TColor c = ColorToRGB(Value);
+  fEraserKeyColor[0] = GetBValue(c);
+  fEraserKeyColor[1] = GetGValue(c);
+  fEraserKeyColor[2] = GetRValue(c);
+}
 
 void TVXCursorToolInteraction::UpdateCursor() {
   if (!fParent || !fParent->AutoCursors()) return;

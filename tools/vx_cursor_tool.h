@@ -113,6 +113,31 @@ class TVXCursorToolInteraction : public TVXUserInteraction {
   bool IsRetouchTool() const;
   bool IsCloneTool() const;
 
+  // ---- dabs and previews: tools/vx_brush_tip.cpp ----
+  // One dab of W x H at (X, Y) of the stroke overlay, by the effective fill
+  // (the smart eraser works on the view's image instead). Nothing for a side
+  // of 0 or less; the overlay is created W x H when it has no pixels yet.
+  void PaintDab(int X, int Y, int W, int H);
+  // A new preview of a brush of these settings (see CursorPreview); -1 for
+  // aFeathering, aSprayDensity and the texture limits takes the tool's own.
+  std::unique_ptr<TVXBitmap> GetBrushPreview(int Width, int Height, TVXBrushFill aFill, TVXCursorShape aShape,
+                                             TColor aColor1, TColor aColor2, TVXGDIPlusGradient aGradient,
+                                             double aRotate, const TVXBitmap* aImage, int aFeathering,
+                                             double aSprayDensity, int aTextureAlphaMin, int aTextureAlphaMax);
+  // The preview of the tool's own settings.
+  std::unique_ptr<TVXBitmap> GetBrushPreview();
+  const TVXBitmap* StrokeOverlay() const { return fCurrentOverlay.get(); }
+  const TVXBitmap* CachedTip() const { return fBrushTempSrc.get(); }
+  // What the smart eraser takes for the key colour's neighbourhood:
+  // Tolerance 0..1 of the chroma distance, Saturation 0..99.
+  struct TChromaKeyOptions {
+    double Tolerance = 0.1;
+    int Saturation = 20;
+  };
+  TChromaKeyOptions& ChromaKeyOptions() { return fChromaKeyOptions; }
+  // The key colour the smart eraser matches (sampled at stroke start).
+  void SetEraserKeyColor(TColor Value);
+
   // ---- slots ----
   // A change frees the stroke buffers and refreshes the cursor.
   void SetEnabled(bool Value) override;
@@ -141,6 +166,13 @@ class TVXCursorToolInteraction : public TVXUserInteraction {
   // A preview of the tip at this size for the cursor, or nullptr: then the
   // outline is shown. Building tips is the tip code's.
   virtual std::unique_ptr<TVXBitmap> CursorPreview(int Width, int Height);
+
+  // The dab methods.
+  TVXBitmap& OverlayFor(int W, int H);
+  void StampTip(int X, int Y);
+  void PlainDab(int X, int Y, int W, int H, TVXBrushFill Fill);
+  void SmartEraseDab(int X, int Y, int W, int H);
+  std::unique_ptr<TVXBitmap> BuildImageTip() const;
 
   // The pen pressure intake of one pen event, before its stroke step.
   void PenIntake(TVXStylonoteType Event, TMouseButton Button, TShiftState Shift, int X, int Y, int Pressure);
@@ -207,6 +239,7 @@ class TVXCursorToolInteraction : public TVXUserInteraction {
   TPoint fCloneSourceOffset;
   TRect fCloneLastSourceRect;
   bool fClipToBounds = false;
+  TChromaKeyOptions fChromaKeyOptions;
 };
 
 }  // namespace vexilo
