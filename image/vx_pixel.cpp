@@ -76,23 +76,45 @@ uint8_t GammaEncodeFormula(Extended v) {
 
 // The encoded byte only grows with v, so it is the number of the 255 steps
 // at or below v: Step[k - 1] is the least v that encodes to k or more, found
-// once by bisection down to adjacent long doubles. Eight comparisons then
-// give exactly what the power gives.
-uint8_t GammaEncode(Extended v) {
-  static const std::array<Extended, 255> steps = [] {
-    std::array<Extended, 255> t{};
+// once by bisection down to adjacent long doubles. A bucket of v (1/4096 wide,
+// less than one step there) gives the count at its lower end, and at most a
+// comparison or two finish it: exactly what the power gives.
+struct TGammaSteps {
+  static constexpr int kBuckets = 2 * 4096;  // v in 0..2; every step lies below 1
+  std::array<Extended, 255> Step;
+  std::array<uint8_t, kBuckets> Below;  // steps at or below the bucket's lower end
+};
+
+const TGammaSteps& GammaSteps() {
+  static const TGammaSteps t = [] {
+    TGammaSteps r;
     for (int k = 1; k <= 255; ++k) {
-      Extended lo = 0, hi = 2;  // encodes to 0 and to 255
+      Extended lo = 0, hi = 2;  // encode to 0 and to 255
       for (;;) {
         const Extended mid = lo + (hi - lo) / 2;
         if (mid <= lo || mid >= hi) break;
         (GammaEncodeFormula(mid) >= k ? hi : lo) = mid;
       }
-      t[size_t(k - 1)] = hi;
+      r.Step[size_t(k - 1)] = hi;
     }
-    return t;
+    for (int i = 0; i < TGammaSteps::kBuckets; ++i)
+      r.Below[size_t(i)] = uint8_t(std::upper_bound(r.Step.begin(), r.Step.end(), Extended(i) / 4096) - r.Step.begin());
+    return r;
   }();
-  return uint8_t(std::upper_bound(steps.begin(), steps.end(), v) - steps.begin());
+  return t;
+}
+
+inline uint8_t GammaEncode(const TGammaSteps& g, Extended v) {
+  if (!(v >= 0)) return 0;
+  if (v >= 2) return 255;
+  // The bucket is floor(v * 4096) (the product is exact); through a double,
+  // which may round up to the next whole number, and put right.
+  const Extended x = v * 4096;
+  int i = int(double(x));
+  if (Extended(i) > x) --i;
+  int k = g.Below[size_t(i)];
+  while (k < 255 && v >= g.Step[size_t(k)]) ++k;
+  return uint8_t(k);
 }
 
 // Lab to XYZ depends on (l, a) for X, l for Y and (l, b) for Z: tabled once,
@@ -147,7 +169,8 @@ TRGB CIELab2RGB(TCIELab c) {
   Extended R = 3.2406L * X - 1.5372L * Y - 0.4986L * Z;
   Extended G = -0.9689L * X + 1.8758L * Y + 0.0415L * Z;
   Extended B = 0.0557L * X - 0.204L * Y + 1.057L * Z;
-  return MakeRGB(GammaEncode(R), GammaEncode(G), GammaEncode(B));
+  const TGammaSteps& g = GammaSteps();
+  return MakeRGB(GammaEncode(g, R), GammaEncode(g, G), GammaEncode(g, B));
 }
 
 }  // namespace vexilo
