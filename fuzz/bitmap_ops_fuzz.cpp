@@ -41,12 +41,16 @@ void Step(TFuzzInput& in, std::unique_ptr<TVXBitmap> (&pool)[3]) {
     case 5: a.SetBitAlignment(in.Int()); break;
     case 6: {
       const auto [w, h] = in.Size();
-      a.Resize(w, h, in.Real(), in.Int(255), in.Enum<TVXHAlign>(3), in.Enum<TVXVAlign>(3));
+      const double bg = in.Real();
+      const int alpha = in.Int(255);
+      const auto ha = in.Enum<TVXHAlign>(3);
+      a.Resize(w, h, bg, alpha, ha, in.Enum<TVXVAlign>(3));
       break;
     }
     case 7: {
       const int l = in.Int(), t = in.Int(), r = in.Int(), bt = in.Int();
-      a.Resize(l, t, r, bt, in.Real(), in.Int(255));
+      const double bg = in.Real();
+      a.Resize(l, t, r, bt, bg, in.Int(255));
       break;
     }
     case 8: a.Crop(AnyRect(in)); break;
@@ -56,10 +60,15 @@ void Step(TFuzzInput& in, std::unique_ptr<TVXBitmap> (&pool)[3]) {
       a.FillRect(x1, y1, x2, y2, in.Real());
       break;
     }
-    case 11: a.AlphaFill(in.Byte(), in.Bool()); break;
+    case 11: {
+      const uint8_t v = in.Byte();
+      a.AlphaFill(v, in.Bool());
+      break;
+    }
     case 12: {
       const int x1 = in.Int(), y1 = in.Int(), x2 = in.Int(), y2 = in.Int();
-      a.AlphaFillRect(x1, y1, x2, y2, in.Byte(), in.Bool());
+      const uint8_t v = in.Byte();
+      a.AlphaFillRect(x1, y1, x2, y2, v, in.Bool());
       break;
     }
     case 13: {
@@ -79,9 +88,17 @@ void Step(TFuzzInput& in, std::unique_ptr<TVXBitmap> (&pool)[3]) {
       a.ReplaceAlphaChannel(std::move(channel));
       break;
     }
-    case 15: a.RemoveAlphaChannel(in.Bool(), TColor(in.U32())); break;
+    case 15: {
+      const bool merge = in.Bool();
+      a.RemoveAlphaChannel(merge, TColor(in.U32()));
+      break;
+    }
     case 16: a.DetachAlphaChannel(in.Bool()); break;
-    case 17: a.SyncAlphaChannel(in.Bool(), in.Bool()); break;
+    case 17: {
+      const bool aa = in.Bool();
+      a.SyncAlphaChannel(aa, in.Bool());
+      break;
+    }
     case 18: a.Flip(in.Enum<TFlipDir>(2)); break;
     case 19:
       if (&a != &b) a.Assign(&b);
@@ -99,22 +116,38 @@ void Step(TFuzzInput& in, std::unique_ptr<TVXBitmap> (&pool)[3]) {
     }
     case 22: {
       const int sx = in.Int(), sy = in.Int(), dx = in.Int(), dy = in.Int(), w = in.Int(), h = in.Int();
-      if (&a != &b)
-        a.CopyToEx(&b, sx, sy, dx, dy, w, h, in.Bool(), in.Enum<TVXMergeMethod>(5), in.Bool());
+      const bool copyAlpha = in.Bool();
+      const auto merge = in.Enum<TVXMergeMethod>(5);
+      const bool elliptical = in.Bool();
+      if (&a != &b) a.CopyToEx(&b, sx, sy, dx, dy, w, h, copyAlpha, merge, elliptical);
       break;
     }
     case 23: {
       const int sx = in.Int(), sy = in.Int(), dx = in.Int(), dy = in.Int(), w = in.Int(), h = in.Int();
-      if (&a != &b) a.MergeRectTo(&b, sx, sy, dx, dy, w, h, in.Enum<TVXMergeMethod>(5), in.Real(), in.Bool());
+      const auto merge = in.Enum<TVXMergeMethod>(5);
+      const double percent = in.Real();
+      const bool elliptical = in.Bool();
+      if (&a != &b) a.MergeRectTo(&b, sx, sy, dx, dy, w, h, merge, percent, elliptical);
       break;
     }
     case 24: {
       const int sx = in.Int(), sy = in.Int(), dx = in.Int(), dy = in.Int(), w = in.Int(), h = in.Int();
-      if (&a != &b) a.MergeAlphaRectTo(&b, sx, sy, dx, dy, w, h, in.Enum<TVXMergeMethod>(5), in.Real());
+      const auto merge = in.Enum<TVXMergeMethod>(5);
+      const double percent = in.Real();
+      if (&a != &b) a.MergeAlphaRectTo(&b, sx, sy, dx, dy, w, h, merge, percent);
       break;
     }
-    case 25: a.FeatherAlphaEdges(in.Int(16), in.Bool()); break;
-    case 26: a.Rotate(in.Real(), in.Enum<TVXAntialiasMode>(4), TColor(in.U32())); break;
+    case 25: {
+      const int depth = in.Int(16);
+      a.FeatherAlphaEdges(depth, in.Bool());
+      break;
+    }
+    case 26: {
+      const double angle = in.Real();
+      const auto aa = in.Enum<TVXAntialiasMode>(4);
+      a.Rotate(angle, aa, TColor(in.U32()));
+      break;
+    }
     case 27: {
       const int rx = in.Int(), ry = in.Int();
       RoundAlphaCorners(&a, rx, ry);

@@ -43,8 +43,9 @@ void Step(TFuzzInput& in, TVXBitmap& src, TVXBitmap& dst) {
     case 1: {
       TVXLookupTable xl, yl;
       const TRect upd{in.Int(), in.Int(), in.Int(), in.Int()};
-      src.RenderToTVXBitmap(&dst, xl, yl, in.Bool() ? &upd : nullptr, xDst, yDst, dxDst, dyDst, xSrc, ySrc, dxSrc,
-                            dySrc, in.Bool(), in.Bool(), transparency, filter, in.Bool(), op, opacity);
+      const bool withUpd = in.Bool(), alpha = in.Bool(), solid = in.Bool(), freeTables = in.Bool();
+      src.RenderToTVXBitmap(&dst, xl, yl, withUpd ? &upd : nullptr, xDst, yDst, dxDst, dyDst, xSrc, ySrc, dxSrc,
+                            dySrc, alpha, solid, transparency, filter, freeTables, op, opacity);
       break;
     }
     case 2: {

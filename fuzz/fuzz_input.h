@@ -2,6 +2,9 @@
 // mostly small numbers that reach the interesting code, sometimes the
 // extremes (INT_MIN, INT_MAX, NaN, the infinities, the smallest doubles),
 // and enumerations outside their range. An exhausted input reads as zeros.
+// Read one value per statement (never two in the arguments of one call):
+// compilers evaluate arguments in different orders, and a saved input must
+// replay the same way in the fuzzing build and the test build.
 #pragma once
 
 #include <cstddef>

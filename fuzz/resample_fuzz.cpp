@@ -44,7 +44,10 @@ void Step(TFuzzInput& in, TVXBitmap& src) {
   switch (in.Byte() % 5) {
     case 0: {
       const auto [w, h] = in.Size(64);
-      src.Resample(in.Bool() ? w : in.Int(), in.Bool() ? h : in.Int(), filter, in.Bool(), in.Bool());
+      const int nw = in.Bool() ? w : in.Int(16);
+      const int nh = in.Bool() ? h : in.Int(16);
+      const bool aspect = in.Bool();
+      src.Resample(nw, nh, filter, aspect, in.Bool());
       break;
     }
     case 1: {

@@ -2,6 +2,12 @@
 // sizes, image sizes, alignments and scroll messages, painted after every
 // step. After each step the render rectangles must lie inside the image and
 // have no negative size.
+//
+// The input is read in statement order: the order in which a call's
+// arguments are evaluated differs between compilers, and a saved input must
+// replay the same way in the fuzzing and the test build.
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "base/vx_exception.h"
@@ -29,7 +35,11 @@ void Step(TFuzzInput& in, TVXHeadlessHost& host, TVexiloView& v) {
       break;
     }
     case 4: v.SetOuterMargin(in.Int()); break;
-    case 5: host.SetClientSize(in.Range(0, 260), in.Range(0, 200)); break;
+    case 5: {
+      const int w = in.Range(0, 260);
+      host.SetClientSize(w, in.Range(0, 200));
+      break;
+    }
     case 6: {
       const auto [w, h] = in.Size(300);
       v.VXBitmap()->Allocate(w, h, in.Bool() ? vx24RGB : in.Enum<TVXPixelFormat>(VXPixelFormatCount));
@@ -38,13 +48,18 @@ void Step(TFuzzInput& in, TVXHeadlessHost& host, TVexiloView& v) {
     }
     case 7: v.SetBackgroundStyle(in.Enum<TVXBackgroundStyle>(17)); break;
     case 8: v.SetScrollBars(in.Enum<TScrollStyle>(4)); break;
-    case 9: v.Fit(in.Bool(), in.Real()); break;
+    case 9: {
+      const bool stretch = in.Bool();
+      v.Fit(stretch, in.Real());
+      break;
+    }
     case 10: v.Stretch(); break;
     case 11: v.FitToWidth(); break;
     case 12: v.FitToHeight(); break;
     case 13: {
       const int x = in.Int(), y = in.Int();
-      v.ZoomAt(x, y, AnyZoom(in), in.Bool());
+      const double z = AnyZoom(in);
+      v.ZoomAt(x, y, z, in.Bool());
       break;
     }
     case 14: v.CenterImage(); break;
@@ -89,8 +104,13 @@ void Step(TFuzzInput& in, TVXHeadlessHost& host, TVexiloView& v) {
 }
 
 void CheckRender(TVexiloView& v) {
+  static const bool trace = std::getenv("VX_FUZZ_TRACE") != nullptr;
   int xDst, yDst, dxDst, dyDst, xSrc, ySrc, dxSrc, dySrc;
   v.GetRenderRectangles(xDst, yDst, dxDst, dyDst, xSrc, ySrc, dxSrc, dySrc);
+  if (trace)
+    std::fprintf(stderr, "client %dx%d image %dx%d zoom %.17g/%.17g view %d,%d -> dst %d,%d %dx%d src %d,%d %dx%d\n",
+                 v.ClientWidth(), v.ClientHeight(), v.VXBitmap()->Width(), v.VXBitmap()->Height(), v.ZoomX(),
+                 v.ZoomY(), v.ViewX(), v.ViewY(), xDst, yDst, dxDst, dyDst, xSrc, ySrc, dxSrc, dySrc);
   if (dxDst < 0 || dyDst < 0 || dxSrc < 0 || dySrc < 0) fuzz::Fail("negative render size");
   const TVXBitmap& b = *v.VXBitmap();
   if (dxSrc > 0 && (xSrc < 0 || int64_t(xSrc) + dxSrc > b.Width())) fuzz::Fail("source columns outside the image");
@@ -101,10 +121,12 @@ void CheckRender(TVexiloView& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TFuzzInput in(data, size);
-  TVXHeadlessHost host(in.Range(0, 260), in.Range(0, 200));
+  const int cw = in.Range(0, 260), ch = in.Range(0, 200);
+  TVXHeadlessHost host(cw, ch);
   TVexiloView v(nullptr);
   v.AttachHost(&host);
-  v.VXBitmap()->Allocate(in.Range(0, 300), in.Range(0, 300), vx24RGB);
+  const int iw = in.Range(0, 300), ih = in.Range(0, 300);
+  v.VXBitmap()->Allocate(iw, ih, vx24RGB);
   v.Update();
   for (int i = 0; i < 24 && !in.Empty(); ++i) {
     try {

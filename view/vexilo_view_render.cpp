@@ -272,7 +272,7 @@ void TVexiloView::RenderBackground(TVXBitmap& ABitmap, const TRect* UpdRect, boo
   }
   if (!handled) {
     if (fNeedUpdateLiveBackground && fBackgroundStyle == vxbsBlurredImage) UpdateLiveBackground();
-    const TRect target = Inner ? TRect{fX.Off, fY.Off, fX.Off + fX.R, fY.Off + fY.R} : TRect{0, 0, bw, bh};
+    const TRect target = Inner ? TRect{fX.Off, fY.Off, fX.DrawnEnd(), fY.DrawnEnd()} : TRect{0, 0, bw, bh};
     FillBackgroundOn(canvas, target, Color);
   }
 }
@@ -285,7 +285,7 @@ void TVexiloView::FillBackgroundOn(TVXGDICanvas& Canvas, const TRect& Target, TC
   d.GradientEndColor = fGradientEndColor;
   d.GradientDir = fGradientDir;
   d.ChessboardSize = fChessboardSize;
-  if (fX.R > 0 && fY.R > 0) d.ImageRect = TRect{fX.Off, fY.Off, fX.Off + fX.R, fY.Off + fY.R};
+  if (fX.R > 0 && fY.R > 0) d.ImageRect = TRect{fX.Off, fY.Off, fX.DrawnEnd(), fY.DrawnEnd()};
   d.EdgeX = SystemMetric(SM_CXEDGE);
   d.EdgeY = SystemMetric(SM_CYEDGE);
   d.LiveBackground = fLiveBackground.get();

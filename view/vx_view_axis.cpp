@@ -70,9 +70,10 @@ void TVXViewAxis::CalcSource(int layerLen) {
     Sc = RoundI(Extended(Snap(View)) * Extended(r));
     ScLen = RoundI(Extended(Ext) * Extended(r));
     if (int64_t(Sc) + ScLen > layerLen) --ScLen;
-    // A view at its travel's extra pixel with no area starts past the
-    // layer: nothing of it is drawn, rather than a negative length.
-    ScLen = std::max(0, ScLen);
+    // At the travel's extra pixel the rounded span can still reach one
+    // more pixel past the layer (or start past it when there is no area):
+    // it ends at the layer, and is empty rather than negative.
+    ScLen = int(std::max<int64_t>(0, std::min<int64_t>(ScLen, int64_t(layerLen) - Sc)));
   } else {
     Sc = ScLen = 0;
   }
@@ -152,6 +153,8 @@ void TVXViewAxis::PositionTables() {
     if (base + Bmp2ScrSize <= int64_t(GBmp2Scr.size())) Bmp2Scr = GBmp2Scr.data() + base;
   }
 }
+
+int TVXViewAxis::DrawnEnd() const { return SaturateInt32(int64_t(Off) + R); }
 
 int TVXViewAxis::ToBitmap(int client) const {
   const int64_t d = int64_t(client) - Off;

@@ -66,6 +66,10 @@ class TVXViewAxis {
   // Moves the views into the global tables to the current scroll position.
   void PositionTables();
 
+  // Client position past the drawn span (saturated: at a giant zoom one
+  // source pixel is drawn wider than any client).
+  int DrawnEnd() const;
+
   // Client coordinate -> bitmap coordinate (not clamped), and back.
   int ToBitmap(int client) const;
   int ToClient(int bitmap) const;

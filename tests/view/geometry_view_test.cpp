@@ -329,6 +329,21 @@ TEST(Geometry, OuterMarginIsRefusedBelowZeroAndKeptBelowItsMaximum) {
   }
 }
 
+// At the end of its travel (one bitmap pixel past the image) the rounded
+// source span must still end inside the image, on every zoom of a sweep.
+TEST(Geometry, SourceSpanEndsInsideTheImageAtTheEndOfTheTravel) {
+  TGeometryView g(182, 35, 232, 299);
+  TVexiloView& v = g.view;
+  for (int z = 60; z <= 140; ++z) {
+    v.SetZoomY(z);
+    v.SetViewXY(INT32_MAX, INT32_MAX);
+    const auto r = g.Render();
+    EXPECT_LE(r.ySrc + r.dySrc, 299) << "zoom " << z;
+    EXPECT_LE(r.xSrc + r.dxSrc, 232) << "zoom " << z;
+    EXPECT_GE(r.dySrc, 0);
+  }
+}
+
 TEST(Geometry, ZoomValuesOfZeroOrLessAreIgnored) {
   TGeometryView g(400, 300, 100, 100);
   g.view.SetZoom(0);
