@@ -416,7 +416,10 @@ void TVXCanvas::RasteriseTile(const TGeometry& G, bool Stroke, const TRect& Tile
   switch (G.Kind) {
     case TShape::Rect: cairo_rectangle(cr, x, y, W, H); break;
     case TShape::Ellipse:
-      if (W > 0 && H > 0) {
+      if (W == H && W > 0) {
+        cairo_arc(cr, x + W / 2, y + H / 2, W / 2, 0, 2 * M_PI);
+        cairo_close_path(cr);
+      } else if (W > 0 && H > 0) {
         cairo_save(cr);
         cairo_translate(cr, x + W / 2, y + H / 2);
         cairo_scale(cr, W / 2, H / 2);
@@ -450,7 +453,10 @@ void TVXCanvas::RasteriseTile(const TGeometry& G, bool Stroke, const TRect& Tile
     if (!dashes.empty()) cairo_set_dash(cr, dashes.data(), int(dashes.size()), 0);
     cairo_stroke(cr);
   } else {
-    cairo_set_fill_rule(cr, fBrush.FillMode() == fmWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    // Only the rounded rectangle's path could cross itself; the fill mode
+    // decides there.
+    cairo_set_fill_rule(cr, G.Kind == TShape::Round && fBrush.FillMode() == fmAlternate ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                                        : CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr);
   }
   cairo_surface_flush(s);
@@ -463,6 +469,32 @@ void TVXCanvas::CompositeTile(const TPaint& Paint) {
   const int bpp = has4 ? 4 : 3;
   const bool copy = fCompositingMode == vxCompositingModeSourceCopy;
   const bool plain = !fUseGDIPlus;
+  if (Paint.Kind == TPaint::Solid && has4 && !copy && !plain) {
+    // The tip's case, one colour over a 32-bit image: the source weight per
+    // coverage from a table, and no division where nothing shows through.
+    const TVXCanvasColor c = Paint.Fore;
+    uint8_t weight[256];
+    for (int i = 0; i < 256; ++i) weight[i] = uint8_t(Mul255(i, c.a));
+    for (int y = fMaskRect.Top; y < fMaskRect.Bottom; ++y) {
+      const uint8_t* m = fMask.data() + size_t(y - fMaskRect.Top) * size_t(fMaskStride) - fMaskRect.Left;
+      uint8_t* p = fOwner->ScanLine(y) + int64_t(fMaskRect.Left) * 4;
+      for (int x = fMaskRect.Left; x < fMaskRect.Right; ++x, p += 4) {
+        const int ws = weight[m[x]];
+        if (ws == 0) continue;
+        const int da = p[3];
+        if (da == 0 || ws == 255) {
+          p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = uint8_t(ws);
+          continue;
+        }
+        const int wd = Mul255(da, 255 - ws), oa = ws + wd;
+        p[0] = uint8_t((c.b * ws + p[0] * wd + oa / 2) / oa);
+        p[1] = uint8_t((c.g * ws + p[1] * wd + oa / 2) / oa);
+        p[2] = uint8_t((c.r * ws + p[2] * wd + oa / 2) / oa);
+        p[3] = uint8_t(std::min(oa, 255));
+      }
+    }
+    return;
+  }
   for (int y = fMaskRect.Top; y < fMaskRect.Bottom; ++y) {
     const uint8_t* m = fMask.data() + size_t(y - fMaskRect.Top) * size_t(fMaskStride);
     uint8_t* row = fOwner->ScanLine(y);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <random>
 
@@ -66,18 +67,39 @@ std::unique_ptr<TVXBitmap> VXBuildShapeTip(int W, int H, TVXCursorShape Shape, d
                                            TColor Color2) {
   W = std::clamp(W, 1, VXMaxBrushSize);
   H = std::clamp(H, 1, VXMaxBrushSize);
-  auto tip = std::make_unique<TVXBitmap>();
-  if (!tip->Allocate(W, H, vx32RGB)) throw EVXException("Cannot allocate the brush tip");
+  // The shape is drawn on 32 bits (colour, and alpha in the fourth byte)...
+  TVXBitmap rgba;
+  if (!rgba.Allocate(W, H, vx32RGB)) throw EVXException("Cannot allocate the brush tip");
   const TRGB c = TColor2TRGB(Color1 == clNone ? clBlack : Color1);
-  tip->Fill(TRGBA{c.b, c.g, c.r, 0});
+  const uint32_t fill = uint32_t(c.b) | uint32_t(c.g) << 8 | uint32_t(c.r) << 16;
+  for (int y = 0; y < H; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(rgba.ScanLine(y));  // 32-bit rows are 4-byte aligned
+    std::fill(row, row + W, fill);
+  }
   {
-    TVXCanvas canvas(tip.get());
+    TVXCanvas canvas(&rgba);
     canvas.SetCompositingMode(vxCompositingModeSourceOver, vxCompositingQualityDefault);
     const int shape = Shape == vxcsRectangle ? 1 : Shape == vxcsRoundRect ? 5 : 0;
     DrawCanvasShape(canvas, 0, 0, AntiAlias && Shape != vxcsRectangle, std::min(W, H) / 3, shape, Opacity, Gradient,
                     Color2, Color1, 1.0, 0, clNone, H, W);
   }
-  tip->SynchronizeRGBA(true, true);
+  // ...then split in one pass into the 24-bit colour and the alpha channel
+  // (what moving the fourth bytes into the channel and dropping them does).
+  auto tip = std::make_unique<TVXBitmap>();
+  if (!tip->Allocate(W, H, vx24RGB)) throw EVXException("Cannot allocate the brush tip");
+  TVXBitmap* a = tip->AlphaChannel();
+  uint8_t least = 255;
+  for (int y = 0; y < H; ++y) {
+    const uint8_t* __restrict s = rgba.ScanLine(y);
+    uint8_t* __restrict d = tip->ScanLine(y);
+    uint8_t* __restrict ar = a->ScanLine(y);
+    for (int x = 0; x < W; ++x) {
+      d[3 * x] = s[4 * x], d[3 * x + 1] = s[4 * x + 1], d[3 * x + 2] = s[4 * x + 2];
+      ar[x] = s[4 * x + 3];
+      least = std::min(least, s[4 * x + 3]);
+    }
+  }
+  a->SetFull(least == 255);
   tip->Rotate(Rotate, vxrNone, clWhite);
   return tip;
 }
@@ -357,7 +379,9 @@ void TVXCursorToolInteraction::SmartEraseDab(int X, int Y, int W, int H) {
   if (x2 < x1 || y2 < y1) return;
   const bool circle = CursorOutlineShape() == vxcsCircle;
   const double cx = (double(X) + rx2) / 2, cy = (double(Y) + ry2) / 2;
-  const double rx = std::max((rx2 - X) / 2.0, 0.5), ry = std::max((ry2 - Y) / 2.0, 0.5);
+  // The ellipse inscribed in the pixels of the box: its edge runs along the
+  // outer edges of the first and last pixels.
+  const double rx = (rx2 - X + 1) / 2.0, ry = (ry2 - Y + 1) / 2.0;
   TVXBitmap* alpha = img->AlphaChannel();
   for (int y = y1; y <= y2; ++y) {
     uint8_t* ar = alpha->ScanLine(y);

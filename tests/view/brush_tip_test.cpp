@@ -256,3 +256,40 @@ TEST_F(BrushTip, ImageTipIsCroppedFadedAndCut) {
 
 }  // namespace
 }  // namespace vexilo
+
+namespace vexilo {
+namespace {
+
+TEST_F(BrushTip, SmartEraserClearsTheKeyColourOnly) {
+  struct Case {
+    TColor key;
+    TVXCursorShape shape;
+  } cases[] = {{clRed, vxcsRectangle}, {clGray, vxcsRectangle}, {clRed, vxcsCircle}};
+  for (const Case& c : cases) {
+    TVXBitmap& img = *view.VXBitmap();
+    img.Allocate(20, 20, vx24RGB);
+    img.FillRect(0, 0, 9, 19, double(clRed));
+    img.FillRect(10, 0, 19, 9, double(clBlue));
+    img.FillRect(10, 10, 19, 19, double(RGBToColor(120, 120, 120)));
+    img.RemoveAlphaChannel();
+    brush.SetBrushFill(vxbfSmartEraser);
+    brush.SetBrushShape(c.shape);
+    brush.SetEraserOpacity(0.6);
+    brush.SetEraserKeyColor(c.key);
+    brush.PaintDab(2, 2, 14, 14);  // the box (2, 2) .. (17, 17)
+    EXPECT_FALSE(brush.HasStrokeOverlay());
+    TVXBitmap* a = img.AlphaChannelOpt();
+    ASSERT_NE(a, nullptr);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const bool inBox = x >= 2 && x <= 17 && y >= 2 && y <= 17;
+        const double dx = (x - 9.5) / 8, dy = (y - 9.5) / 8;
+        const bool inShape = inBox && (c.shape != vxcsCircle || dx * dx + dy * dy <= 1);
+        const bool keyed = c.key == clRed ? x < 10 : (x >= 10 && y >= 10);
+        ASSERT_EQ(a->Pixels_vx8(x, y), inShape && keyed ? 102 : 255) << c.key << " at " << x << "," << y;
+      }
+  }
+}
+
+}  // namespace
+}  // namespace vexilo
