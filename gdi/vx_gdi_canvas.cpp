@@ -394,17 +394,20 @@ void TVXGDICanvas::SetPixels(int x, int y, TColor c) {
 void TVXGDICanvas::CopyFrom(int dx, int dy, int w, int h, const TVXGDITarget& Source, int sx, int sy) {
   if (!fTarget.Valid() || !Source.Valid() || w <= 0 || h <= 0) return;
   // Clip the destination to the clip, the source to its rows, and keep the
-  // two rectangles in step.
-  TRect d{dx, dy, dx + w, dy + h};
+  // two rectangles in step; in 64 bits, since the caller's corners and sizes
+  // may lie anywhere in the int range.
+  auto edge = [](int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
   TRect dc;
-  if (!IntersectRect(dc, d, fClip)) return;
-  sx += dc.Left - dx;
-  sy += dc.Top - dy;
-  TRect s{sx, sy, sx + dc.Width(), sy + dc.Height()};
-  TRect sc;
-  if (!IntersectRect(sc, s, TRect{0, 0, Source.Width, Source.Height})) return;
-  dc.Left += sc.Left - s.Left;
-  dc.Top += sc.Top - s.Top;
+  if (!IntersectRect(dc, TRect{dx, dy, edge(int64_t(dx) + w), edge(int64_t(dy) + h)}, fClip)) return;
+  const int64_t sx0 = int64_t(sx) + dc.Left - dx, sy0 = int64_t(sy) + dc.Top - dy;
+  const int64_t sl = std::max<int64_t>(sx0, 0), stop = std::max<int64_t>(sy0, 0);
+  const int64_t sr = std::min<int64_t>(sx0 + dc.Width(), Source.Width);
+  const int64_t sb = std::min<int64_t>(sy0 + dc.Height(), Source.Height);
+  if (sl >= sr || stop >= sb) return;
+  // Every value now lies inside one of the two targets.
+  const TRect sc{int(sl), int(stop), int(sr), int(sb)};
+  dc.Left += int(sl - sx0);
+  dc.Top += int(stop - sy0);
   const int cw = sc.Width(), ch = sc.Height();
 
   if (Source.Kind == fTarget.Kind) {

@@ -2,6 +2,7 @@
 // block copies, over gray and colour rows laid out top-down and bottom-up.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,27 @@ TEST(GDICanvas, CopiesClipBothSidesAndHandleOverlap) {
       for (int y = std::max(0, d); y < 5 + std::min(0, d); ++y)
         for (int x = std::max(0, d); x < 5 + std::min(0, d); ++x) EXPECT_EQ(g.G(x, y), 10 * (y - d) + (x - d));
     }
+
+  // Corners and sizes anywhere in the int range clip without overflowing:
+  // only the overlapping part is copied.
+  struct Far {
+    int dx, dy, w, h, sx, sy;
+    int painted;  // pixels that change
+  };
+  const Far far[] = {
+      {INT_MAX, 0, INT_MAX, 5, 0, 0, 0},        {0, 0, INT_MAX, INT_MAX, 0, 0, 25},
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, 0}, {-3, -3, INT_MAX, INT_MAX, 0, 0, 4},
+      {0, 0, 5, 5, INT_MAX, INT_MAX, 0},         {0, 0, 5, 5, INT_MIN, INT_MIN, 0},
+      {-2, 0, 5, 5, INT_MAX, 0, 0},              {2, 2, INT_MAX, INT_MAX, -2, -2, 1},
+  };
+  for (const Far& f : far) {
+    SCOPED_TRACE(testing::Message() << f.dx << "," << f.dy << " " << f.w << "x" << f.h << " from " << f.sx << "," << f.sy);
+    TSurface from(5, 5, gpk8Gray, 9), to(5, 5, gpk8Gray, 0);
+    to.c.CopyFrom(f.dx, f.dy, f.w, f.h, from.t, f.sx, f.sy);
+    int n = 0;
+    to.Painted(0, &n);
+    EXPECT_EQ(n, f.painted);
+  }
 
   // Stretching doubles every pixel; colour into gray uses the gray coefficients.
   TSurface st(8, 6, gpk8Gray);

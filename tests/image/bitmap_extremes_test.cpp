@@ -15,7 +15,9 @@
 
 #include "base/vx_settings.h"
 #include "bitmap_test_util.h"
+#include "gdi/vx_gdi_canvas.h"
 #include "image/vx_bitmap.h"
+#include "image/vx_gdi_target.h"
 
 namespace vexilo {
 namespace {
@@ -468,6 +470,15 @@ TEST(BitmapExtremes, SizeChangesBeyondMemoryAreRefusedBeforeTouchingTheImage) {
       {"alignment", square, [](TVXBitmap& b) { b.SetBitAlignment(32768); }},
   };
   for (const Case& c : growing) expectRefused(c);
+
+  // Compositing onto a canvas goes through a copy of the area: an area beyond
+  // the limit is refused, not skipped without a word.
+  auto onto = Picture(100, 100);
+  TVXGDICanvas canvas(VXGDITargetOf(*onto));
+  const TSnapshot before = Snap(*onto);
+  EXPECT_THROW(square()->RenderToCanvasWithAlpha(&canvas, -500, -500, 1000, 1000, 0, 0, 100, 100),
+               EVXException);
+  EXPECT_TRUE(Snap(*onto) == before);
 }
 
 // Row alignment is a layout choice, not a way to ask for memory.
