@@ -240,6 +240,9 @@ void TVXCursorToolInteraction::StampTip(int X, int Y) {
 
 void TVXCursorToolInteraction::PlainDab(int X, int Y, int W, int H, TVXBrushFill Fill) {
   TVXBitmap& ov = OverlayFor(W, H);
+  // A dab that misses the overlay draws nothing; one that meets it has all
+  // its corners within a dab's size of it, far from the ends of int.
+  if (int64_t(X) + W <= 0 || int64_t(Y) + H <= 0 || X >= ov.Width() || Y >= ov.Height()) return;
   TColor color = fBrushColor;
   TColor alpha = clWhite;
   if (Fill == vxbfEraser) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "base/vx_exception.h"
@@ -288,6 +289,32 @@ TEST_F(BrushTip, SmartEraserClearsTheKeyColourOnly) {
         const bool keyed = c.key == clRed ? x < 10 : (x >= 10 && y >= 10);
         ASSERT_EQ(a->Pixels_vx8(x, y), inShape && keyed ? 102 : 255) << c.key << " at " << x << "," << y;
       }
+  }
+}
+
+}  // namespace
+}  // namespace vexilo
+
+namespace vexilo {
+namespace {
+
+TEST_F(BrushTip, DabsFarOutsideTheOverlayChangeNothing) {
+  view.VXBitmap()->Allocate(8, 8, vx24RGB);
+  for (TVXBrushFill f : {vxbfSolid, vxbfGradient, vxbfSpray, vxbfTextured, vxbfCenteredTexture, vxbfTexturedSpray,
+                         vxbfEraser, vxbfSmartEraser}) {
+    for (bool aa : {false, true}) {
+      brush.SetBrushFill(f);
+      brush.SetAntiAlias(aa);
+      brush.ClearStrokeBuffers();
+      brush.MakeOverlay(8, 8);
+      for (int pos : {INT_MIN, INT_MIN + 5, -100000, 100000, INT_MAX - 5, INT_MAX})
+        for (int side : {1, 10, INT_MAX}) {
+          brush.PaintDab(pos, 0, side, side);
+          brush.PaintDab(0, pos, side, side);
+        }
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(A(x, y), 0) << f << " at " << x << "," << y;
+    }
   }
 }
 
