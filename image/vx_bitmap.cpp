@@ -400,26 +400,42 @@ void TVXBitmap::SetImageAside(TVXBitmap& Aside) {
 }
 
 void TVXBitmap::ChangeSize(int NewWidth, int NewHeight) {
+  const bool allocates = fPixelFormat != vxNull && NewWidth > 0 && NewHeight > 0;
   // A size no storage can hold, the alpha channel's rows counted in, is
   // refused before the image is touched.
-  if (fPixelFormat != vxNull && NewWidth > 0 && NewHeight > 0)
+  if (allocates)
     VXCheckImageSize(NewWidth, NewHeight, fPixelFormat, fBitAlignment, fAlphaChannel != nullptr);
   std::unique_ptr<TVXBitmap> alpha = std::move(fAlphaChannel);
-  if (alpha) alpha->ChangeSize(NewWidth, NewHeight);
-  if (fPixelFormat != vxNull && NewWidth > 0 && NewHeight > 0) {
-    TVXBitmap tmp;
+  // The new rows are obtained first and the old ones kept aside, so that a
+  // failure of either the pixels or the alpha leaves the image as it was.
+  TVXBitmap tmp;
+  if (allocates) {
     // The origin, layout and place of the rows stay what they were.
     SetImageAside(tmp);
     fAlphaLocation = tmp.fAlphaLocation;
     fWidth = NewWidth;
     fHeight = NewHeight;
-    if (AllocateImage()) {
-      fFullReallocate = false;
-      if (!tmp.IsEmpty()) {
-        int rows = std::min(fHeight, tmp.fHeight);
-        size_t bytes = size_t(std::min(fRowLen, tmp.fRowLen));
-        for (int y = 0; y < rows; ++y) std::memcpy(ScanLine(y), tmp.ScanLine(y), bytes);
-      }
+    if (!AllocateImage()) {
+      TakeImageFrom(tmp);
+      fAlphaChannel = std::move(alpha);
+      throw EVXException("Out of memory");
+    }
+    fFullReallocate = false;
+  }
+  if (alpha) {
+    try {
+      alpha->ChangeSize(NewWidth, NewHeight);
+    } catch (...) {
+      if (allocates) TakeImageFrom(tmp);
+      fAlphaChannel = std::move(alpha);
+      throw;
+    }
+  }
+  if (allocates) {
+    if (!tmp.IsEmpty()) {
+      int rows = std::min(fHeight, tmp.fHeight);
+      size_t bytes = size_t(std::min(fRowLen, tmp.fRowLen));
+      for (int y = 0; y < rows; ++y) std::memcpy(ScanLine(y), tmp.ScanLine(y), bytes);
     }
     fFull = false;
   } else if (fPixelFormat != vxNull && fWidth > 0 && fHeight > 0) {

@@ -481,6 +481,19 @@ TEST(BitmapExtremes, SizeChangesBeyondMemoryAreRefusedBeforeTouchingTheImage) {
   EXPECT_TRUE(Snap(*onto) == before);
 }
 
+// The pixels and the alpha channel change size together or not at all: a
+// channel whose own rows are padded beyond the limit refuses the new size
+// after the pixels have theirs.
+TEST(BitmapExtremes, ASizeChangeTheAlphaRefusesLeavesTheImageAsItWas) {
+  auto b = Picture();
+  b->AlphaChannel()->SetBitAlignment(32768);  // 4 KB rows
+  const TSnapshot before = Snap(*b);
+  const TMaxImageSize limit(8192);  // 32 x 16 pixels and an 8-bit alpha fit; those rows do not
+  EXPECT_THROW(b->SetWidth(32), EVXException);
+  EXPECT_TRUE(Snap(*b) == before);
+  EXPECT_EQ(b->Rowlen(), 48);
+}
+
 // Row alignment is a layout choice, not a way to ask for memory.
 TEST(BitmapExtremes, BitAlignmentIsBoundedAndARefusalKeepsTheImage) {
   for (int a : {1 << 30, INT_MAX, INT_MIN, -8, 0, 12, 65536}) {
