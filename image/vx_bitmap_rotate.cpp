@@ -249,18 +249,22 @@ void RoundAlphaCorners(TVXBitmap* Bitmap, int RadiusX, int RadiusY) {
   if (a->PixelFormat() != vx8g) throw EVXException("Unsupported pixel format");
 
   // Top corners: each point clears x <= px, y <= py; per row that is up to
-  // the largest px of the points at or below it.
+  // the largest px of the points at or below it: the largest px of each
+  // point row, then a running maximum upwards (time in points plus rows).
   std::vector<int> top(static_cast<size_t>(H), -1), bottom(static_cast<size_t>(H), W);
   for (const TPoint& p : BezierPoints({0, RadiusY}, {0, 0}, {RadiusX, 0}, {RadiusX, 0}, n)) {
     const int px = std::min(p.X, W - 1), py = std::min(p.Y, H - 1);
-    for (int y = 0; y <= py; ++y) top[y] = std::max(top[y], px);
+    if (py >= 0) top[size_t(py)] = std::max(top[size_t(py)], px);
   }
-  // Bottom corners: each point clears x >= px - 1, y >= py - 1.
+  for (int y = H - 2; y >= 0; --y) top[size_t(y)] = std::max(top[size_t(y)], top[size_t(y) + 1]);
+  // Bottom corners: each point clears x >= px - 1, y >= py - 1; the same
+  // with a running minimum downwards.
   for (const TPoint& p : BezierPoints({W, H - RadiusY}, {W, H}, {W - RadiusX, H},
                                       {W - RadiusX, H}, n)) {
-    const int px = std::max(p.X, 1), py = std::max(p.Y, 1);
-    for (int y = std::max(0, py - 1); y < H; ++y) bottom[y] = std::min(bottom[y], px - 1);
+    const int px = std::max(p.X, 1), y0 = std::max(0, std::max(p.Y, 1) - 1);
+    if (y0 < H) bottom[size_t(y0)] = std::min(bottom[size_t(y0)], px - 1);
   }
+  for (int y = 1; y < H; ++y) bottom[size_t(y)] = std::min(bottom[size_t(y)], bottom[size_t(y) - 1]);
   for (int y = 0; y < H; ++y) {
     uint8_t* r = a->ScanLine(y);
     for (int x = 0; x <= top[y]; ++x) r[x] = 0, r[W - 1 - x] = 0;
