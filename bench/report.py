@@ -26,6 +26,7 @@ TARGETS = [
     ("paint-64-vs-full-zoom100", ">=", 100.0),
     ("paint-64-vs-full-zoom250", ">=", 100.0),
     ("tip-build-50-aa-vs-cairo-disc-50", ">=", 0.5),
+    ("file-row-scan-4k-vs-memcpy", "report", None),
 ]
 
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}

@@ -138,8 +138,11 @@ void TVXFileBuffer::WriteAt(const uint8_t* Src, int64_t Size, int64_t Position) 
 uint8_t* TVXFileBuffer::Map(TVXDataAccess DataAccess, int64_t Size, int64_t Position) {
   if (!IsAllocated() || Size <= 0 || Position < 0 || Position > fSize || Size > fSize - Position)
     throw EVXException("Row outside the image file");
-  TMapping m{Position, Size, std::make_unique<uint8_t[]>(size_t(Size)), DataAccess};
-  if (DataAccess.Contains(vxdRead)) ReadAt(m.Buffer.get(), Size, Position);
+  TMapping m{Position, Size, std::make_unique_for_overwrite<uint8_t[]>(size_t(Size)), DataAccess};
+  if (DataAccess.Contains(vxdRead))
+    ReadAt(m.Buffer.get(), Size, Position);
+  else
+    std::memset(m.Buffer.get(), 0, size_t(Size));  // never stale heap bytes
   uint8_t* p = m.Buffer.get();
   fMaps.push_back(std::move(m));
   return p;

@@ -320,3 +320,25 @@ TEST_F(BrushTip, DabsFarOutsideTheOverlayChangeNothing) {
 
 }  // namespace
 }  // namespace vexilo
+
+namespace vexilo {
+namespace {
+
+TEST(BrushTipCursor, PreviewShowsTheTipButNotForErasers) {
+  TVexiloView view;
+  view.SetAutoCursors(true);
+  view.SetMouseInteractGeneral({miBrushTool});
+  TVXBrushToolInteraction& b = *view.BrushTool();
+  b.SetBrushColor(clBlue);
+  EXPECT_EQ(view.CurrZoneCursorBitmap(), nullptr);  // the outline only
+  b.SetBrushPreview(true);
+  const TVXBitmap* shown = view.CurrZoneCursorBitmap();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Width(), 10);
+  EXPECT_EQ(shown->Pixels(5, 5), MakeRGB(0, 0, 255));
+  b.SetBrushFill(vxbfEraser);
+  EXPECT_EQ(view.CurrZoneCursorBitmap(), nullptr);
+}
+
+}  // namespace
+}  // namespace vexilo
