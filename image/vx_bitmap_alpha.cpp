@@ -162,6 +162,10 @@ void TVXBitmap::SyncAlphaChannel(bool AntiAlias, bool ClearHiddenContent) {
           r->Fill(255);
         else
           fAlphaChannel->StretchTo(*r, AntiAlias ? rfBicubic : rfNone);
+      } else if (!IsEmpty()) {
+        // A channel without rows for an image with pixels would be read
+        // through null rows: refuse, and keep the channel as it was.
+        throw EVXException("Out of memory");
       }
       r->fOrigin = fOrigin;
       fAlphaChannel = std::move(r);
@@ -170,7 +174,7 @@ void TVXBitmap::SyncAlphaChannel(bool AntiAlias, bool ClearHiddenContent) {
   } else if (!ClearHiddenContent) {
     AlphaChannel();
   }
-  if (ClearHiddenContent && fPixelFormat == vx24RGB && fAlphaChannel && !IsEmpty()) {
+  if (ClearHiddenContent && fPixelFormat == vx24RGB && fAlphaChannel && !IsEmpty() && ChannelFits(*fAlphaChannel)) {
     for (int y = 0; y < fHeight; ++y) {
       uint8_t* p = ScanLine(y);
       const uint8_t* ar = fAlphaChannel->ScanLine(y);

@@ -239,7 +239,7 @@ void TVXBitmap::MergeWithAlpha(TVXBitmap* Bitmap, int DstX, int DstY, int DstWid
                                TVXRenderOperation Operation, bool Resample, int SrcX, int SrcY,
                                double Opacity) {
   if (!Bitmap || Bitmap->IsEmpty() || IsEmpty()) return;
-  const TVXPixelFormat sf = Bitmap->PixelFormat();
+  TVXPixelFormat sf = Bitmap->PixelFormat();
   if (sf != vx24RGB && sf != vx32RGB) throw EVXException("Unsupported pixel format");
   if (DstWidth == -1) DstWidth = Bitmap->Width();
   if (DstHeight == -1) DstHeight = Bitmap->Height();
@@ -256,10 +256,25 @@ void TVXBitmap::MergeWithAlpha(TVXBitmap* Bitmap, int DstX, int DstY, int DstWid
   TVXBitmap* src = Bitmap;
   if (Bitmap == this || (Resample && (DstWidth != Bitmap->Width() || DstHeight != Bitmap->Height()))) {
     if (Resample && (DstWidth != Bitmap->Width() || DstHeight != Bitmap->Height())) {
-      VXCheckImageSize(DstWidth, DstHeight, sf, 32, sf == vx24RGB && Bitmap->AlphaChannelOpt());
-      resampled = std::make_unique<TVXBitmap>(DstWidth, DstHeight, sf);
+      VXCheckImageSize(DstWidth, DstHeight, vx24RGB, 32, true);
+      // The resamplers carry alpha in a channel, and several filters hand
+      // back another format (24-bit from the kernels, bilevel from the
+      // projections): resample a 24-bit picture with its channel, and merge
+      // that.
+      const TVXBitmap* from = Bitmap;
+      TVXBitmap as24;
+      if (sf == vx32RGB) {
+        as24.Assign(Bitmap);
+        as24.SynchronizeRGBA(true, false);  // the fourth bytes into the channel
+        as24.SetPixelFormat(vx24RGB);
+        from = &as24;
+      }
+      resampled = std::make_unique<TVXBitmap>(DstWidth, DstHeight, vx24RGB);
       if (resampled->IsEmpty()) throw EVXException("Out of memory");
-      ResampleBitmap(Bitmap, resampled.get(), ResampleFilter);
+      ResampleBitmap(from, resampled.get(), ResampleFilter);
+      if (resampled->PixelFormat() != vx24RGB) resampled->SetPixelFormat(vx24RGB);
+      if (resampled->IsEmpty() || !resampled->AlphaChannelFits()) throw EVXException("Out of memory");
+      sf = vx24RGB;
     } else {
       resampled = std::make_unique<TVXBitmap>(Bitmap);  // merging a bitmap into itself
     }

@@ -1,6 +1,7 @@
 // MergeWithAlpha, MergeAlphaRectTo / MergeRectTo and CopyRectTo / CopyToEx.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 #include "base/vx_math.h"
@@ -101,6 +102,36 @@ TEST(MergeWithAlphaTest, RgbaSourceAndRgbaDestination) {
   dst.MergeWithAlpha(&src);
   EXPECT_EQ(dst.Pixels_vx32RGB(0, 0), MakeRGBA(255, 255, 255, 128));
   EXPECT_EQ(dst.AlphaChannelOpt(), nullptr);
+}
+
+// A resampled source is merged with its alpha whatever the filter hands
+// back (24-bit from the kernels, bilevel from the projections) and whether
+// the alpha is a channel or the fourth bytes: a half-transparent white
+// doubled over black gives mid grey, never an opaque or unread picture.
+TEST(MergeWithAlphaTest, ResampledSourceKeepsItsAlphaWithEveryFilter) {
+  for (int f = 0; f <= int(rfWICCubicHQ); ++f)
+    for (bool rgba : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "filter " << f << (rgba ? " rgba" : " channel"));
+      std::unique_ptr<TVXBitmap> src;
+      if (rgba) {
+        src = std::make_unique<TVXBitmap>(3, 3, vx32RGB);
+        for (int y = 0; y < 3; ++y)
+          for (int x = 0; x < 3; ++x) src->SetPixels_vx32RGB(x, y, MakeRGBA(255, 255, 255, 128));
+      } else {
+        src = Solid(3, 3, clWhite, 128);
+      }
+      auto dst = Solid(8, 8, clBlack, 255);
+      dst->MergeWithAlpha(src.get(), 1, 1, 6, 6, 255, TResampleFilter(f), vxlNormal, true);
+      EXPECT_EQ(dst->Pixels(0, 0), Gray(0));
+      const TRGB mid = dst->Pixels(3, 3);
+      const bool bilevel = TResampleFilter(f) == rfProjectBW || TResampleFilter(f) == rfProjectWB;
+      // The projections reduce the picture to black and white before it is merged.
+      if (!bilevel) {
+        EXPECT_NEAR(mid.r, 128, 2);
+      }
+      EXPECT_EQ(mid.r, mid.g);
+      EXPECT_EQ(dst->Pixels(7, 7), Gray(0));
+    }
 }
 
 TEST(MergeWithAlphaTest, UnsupportedSourceFormat) {
