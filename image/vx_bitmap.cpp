@@ -184,15 +184,43 @@ bool TVXBitmap::AllocateStorage(int64_t Size) {
   // More than the machine has would only be promised by the kernel and fail
   // when touched.
   if (Size > VXMaxImageBytes()) return false;
-  // Paged file storage is not there yet: a file image falls back to memory,
-  // as it does when its file cannot be created.
-  if (fLocation == vxFile) fLocation = vxMemory;
-  return fStore->Allocate(Size, fMemoryAllocator);
+  if (fLocation == vxFile) {
+    if (!fMemMap) fMemMap = std::make_unique<TVXFileBuffer>();
+    if (fMemMap->AllocateFile("IMG", true, Size)) return true;
+    // No file (a folder that cannot be written, a full disk): memory then.
+    fLocation = vxMemory;
+  }
+  if (fStore->Allocate(Size, fMemoryAllocator)) return true;
+  if (fLocation != vxMemory || !VXGlobalSettings().AutoLocateOnDisk) return false;
+  if (!fMemMap) fMemMap = std::make_unique<TVXFileBuffer>();
+  if (!fMemMap->AllocateFile("IMG", true, Size)) return false;
+  fLocation = vxFile;
+  return true;
 }
 
 void TVXBitmap::ReleaseStorage() {
   fStore->Release();
+  fWorkingMap = nullptr;
+  fScanlinesToUnMap.clear();
+  if (fMemMap) fMemMap->DeAllocate();
   fEncapsulatedFromMemory = false;
+}
+
+TVXFileBuffer* TVXBitmap::FileRows() const {
+  return fLocation == vxFile && fMemMap && fMemMap->IsAllocated() ? fMemMap.get() : nullptr;
+}
+
+void TVXBitmap::ReleaseWorkingRow() const {
+  if (!fWorkingMap) return;
+  uint8_t* row = std::exchange(fWorkingMap, nullptr);
+  fMemMap->UnMap(row);
+}
+
+// Rows lie in the file top row first for a bottom-up image (and bottom row
+// first for a top-down one), a whole row read in or written back at a time.
+uint8_t* TVXBitmap::MapFileRow(int Row) const {
+  const int64_t r = fOrigin == vxboBOTTOMLEFT ? int64_t(Row) : int64_t(fHeight) - 1 - Row;
+  return fMemMap->Map(fAccess, fRowLen, r * fRowLen);
 }
 
 // Empty, keeping the recorded format so that setting both sizes again
@@ -210,7 +238,7 @@ bool TVXBitmap::Allocate(int ImageWidth, int ImageHeight, TVXPixelFormat ImagePi
   bool ok = true;
   if (fFullReallocate || ImageWidth != fWidth || ImageHeight != fHeight ||
       ImagePixelFormat != fPixelFormat || ImageWidth <= 0 || ImageHeight <= 0 ||
-      ImagePixelFormat == vxNull || !fStore->Allocated()) {
+      ImagePixelFormat == vxNull || (!fStore->Allocated() && !FileRows())) {
     fAlphaChannel.reset();
     ReleaseStorage();
     fWidth = ImageWidth;
@@ -234,7 +262,7 @@ bool TVXBitmap::Allocate(int ImageWidth, int ImageHeight, TColor FillColor, int 
 }
 
 bool TVXBitmap::IsEmpty() const {
-  return fWidth == 0 || fHeight == 0 || fRowLen == 0 || fBitCount == 0 || !fStore->Allocated();
+  return fWidth == 0 || fHeight == 0 || fRowLen == 0 || fBitCount == 0 || (!fStore->Allocated() && !FileRows());
 }
 
 uint8_t* TVXBitmap::Memory() const { return fStore->Memory(); }
@@ -253,6 +281,9 @@ void TVXBitmap::EncapsulateMemory(void* mem, int bmpWidth, int bmpHeight,
   fBitCount = VXBitCount(bmpPixelFormat);
   fChannelCount = VXChannelCount(bmpPixelFormat);
   fRowLen = VXRowLen(fWidth, fBitCount, fBitAlignment);
+  fWorkingMap = nullptr;
+  fScanlinesToUnMap.clear();
+  if (fMemMap) fMemMap->DeAllocate();
   fStore->Encapsulate(mem, fRowLen * int64_t(fHeight));
   fLocation = vxMemory;
   fEncapsulatedFromMemory = true;
@@ -269,29 +300,38 @@ void TVXBitmap::SetLocation(TVXLocation Value) {
     fLocation = Value;
     return;
   }
+  // A move that cannot be made raises and leaves the image where it was,
+  // with its pixels: the new rows are had before the old ones go.
+  if (Value == vxTBitmap) {
+    static const std::pair<TVXPixelFormat, const char*> refused[] = {
+        {vx32f, "vx32f"}, {vxCMYK, "vxCMYK"}, {vx48RGB, "vxRGB48"}, {vxCIELab, "vxCIELab"}, {vx16g, "vx16g"}};
+    // (vx16g would lose its low bytes in 8-bit rows.)
+    for (const auto& [f, name] : refused)
+      if (fPixelFormat == f)
+        throw EVXException(std::string(name) + " pixel format not allowed when VXBitmap.Location=vxTBitmap");
+  }
+  const int64_t size = fRowLen * int64_t(fHeight);
+  TVXLocation target = Value;
+  if (target == vxFile && size <= fMinFileSize) target = vxMemory;
+  if (target == vxMemory && size > fMinFileSize) target = vxFile;
+  if (target == fLocation) {
+    // The size rule puts the rows back where they already are.
+    fFullReallocate = false;
+    return;
+  }
   TVXBitmap tmp;
   SetImageAside(tmp);
   fLocation = Value;
-  bool same = Value != vxTBitmap && tmp.fLocation == vxMemory;
-  if (same) {
-    // The size rule puts the rows back in memory, where they already are.
+  if (!AllocateImage() || (target == vxFile && fLocation != vxFile)) {
     TakeImageFrom(tmp);
-    fLocation = vxMemory;
-    fFullReallocate = false;
-  } else if (AllocateImage()) {
-    fFullReallocate = false;
-    if (fPixelFormat == tmp.fPixelFormat)
-      CopyPixelsFrom(tmp);
-    else
-      ConvertFrom(tmp);
-    fAlphaChannel = std::move(tmp.fAlphaChannel);
-    fAlphaLocation = tmp.fAlphaLocation;
-    fIsAlpha = tmp.fIsAlpha;
-    fFull = tmp.fFull;
-  } else {
-    // Refused by the new location: the image stays where it was.
-    TakeImageFrom(tmp);
+    throw EVXException(target == vxFile ? "Cannot create the image file" : "Not enough memory for the image");
   }
+  fFullReallocate = false;
+  CopyPixelsFrom(tmp);
+  fAlphaChannel = std::move(tmp.fAlphaChannel);
+  fAlphaLocation = tmp.fAlphaLocation;
+  fIsAlpha = tmp.fIsAlpha;
+  fFull = tmp.fFull;
   Changed();
 }
 
@@ -344,14 +384,35 @@ int64_t TVXBitmap::StoredRow(int Row) const {
 }
 
 uint8_t* TVXBitmap::GetScanLine(int Row) const {
+  if (FileRows()) {
+    // Only the row mapped last stays valid: the one before goes back to the
+    // file first.
+    ReleaseWorkingRow();
+    fWorkingMap = MapFileRow(Row);
+    return fWorkingMap;
+  }
   uint8_t* m = fStore->Memory();
   if (!m) return nullptr;
   return m + StoredRow(Row) * fRowLen;
 }
 
-uint8_t* TVXBitmap::GetRow(int Row) { return GetScanLine(Row); }
+uint8_t* TVXBitmap::GetRow(int Row) {
+  if (!FileRows()) return GetScanLine(Row);
+  ReleaseWorkingRow();
+  uint8_t* p = MapFileRow(Row);
+  fScanlinesToUnMap.emplace_back(Row, p);
+  return p;
+}
 
-void TVXBitmap::FreeRow(int Row) {}
+void TVXBitmap::FreeRow(int Row) {
+  for (size_t i = fScanlinesToUnMap.size(); i-- > 0;) {
+    if (fScanlinesToUnMap[i].first != Row) continue;
+    uint8_t* p = fScanlinesToUnMap[i].second;
+    fScanlinesToUnMap.erase(fScanlinesToUnMap.begin() + ptrdiff_t(i));
+    if (fMemMap) fMemMap->UnMap(p);
+    return;
+  }
+}
 
 uint8_t* TVXBitmap::GetSegment(int Row, int Col, int Width) const {
   uint8_t* r = GetScanLine(Row);
@@ -362,8 +423,15 @@ uint8_t* TVXBitmap::GetSegment(int Row, int Col, int Width) const {
 // ---------------------------------------------------------------- size
 
 void TVXBitmap::TakeImageFrom(TVXBitmap& Source) {
+  // This image's own rows are released first, so Source is left with none.
+  fStore->Release();
+  if (fMemMap) fMemMap->DeAllocate();
+  fWorkingMap = nullptr;
+  fScanlinesToUnMap.clear();
   std::swap(fStore, Source.fStore);
-  Source.fStore->Release();
+  std::swap(fMemMap, Source.fMemMap);
+  std::swap(fWorkingMap, Source.fWorkingMap);
+  std::swap(fScanlinesToUnMap, Source.fScanlinesToUnMap);
   fWidth = std::exchange(Source.fWidth, 0);
   fHeight = std::exchange(Source.fHeight, 0);
   fPixelFormat = std::exchange(Source.fPixelFormat, vxNull);

@@ -19,6 +19,7 @@
 #include "base/vx_resample_filter.h"
 #include "base/vx_types.h"
 #include "image/vx_compositing.h"
+#include "image/vx_file_buffer.h"
 #include "image/vx_pixel.h"
 #include "image/vx_row_fetch.h"
 #include "image/vx_row_store.h"
@@ -105,6 +106,8 @@ class TVXBitmap : public TVXBaseBitmap {
   // Start of the row block of an image in memory (nil otherwise).
   uint8_t* Memory() const;
   int FragmentsCount() const { return 0; }
+  // The page store of a vxFile image (nil in other locations).
+  const TVXFileBuffer* FileBuffer() const { return FileRows(); }
   bool EncapsulatedFromMemory() const { return fEncapsulatedFromMemory; }
   // Adopts a caller's rows (never freed by the bitmap; keep them alive).
   void EncapsulateMemory(void* mem, int bmpWidth, int bmpHeight, TVXPixelFormat bmpPixelFormat,
@@ -382,6 +385,14 @@ class TVXBitmap : public TVXBaseBitmap {
   }
 
   std::unique_ptr<TVXRowStore> fStore;
+  // The rows of a vxFile image: the page store, the row ScanLine mapped last
+  // (valid until the next ScanLine or GetRow) and the rows held by GetRow.
+  std::unique_ptr<TVXFileBuffer> fMemMap;
+  mutable uint8_t* fWorkingMap = nullptr;
+  std::vector<std::pair<int, uint8_t*>> fScanlinesToUnMap;
+  TVXFileBuffer* FileRows() const;
+  uint8_t* MapFileRow(int Row) const;
+  void ReleaseWorkingRow() const;
   std::vector<TRGB> fRGBPalette;
   int fPaletteUsed = 256;
   std::unique_ptr<TVXBitmap> fAlphaChannel;

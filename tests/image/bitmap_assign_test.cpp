@@ -117,13 +117,14 @@ TEST(BitmapAssign, DrawableLocationRefusesDeepFormats) {
 
   TVXBitmap g(2, 2, vx16g);
   g.SetPixels_vx16g(1, 1, 0x80FF);
-  g.SetLocation(vxTBitmap);  // 16-bit gray becomes 8-bit there
-  EXPECT_EQ(g.Location(), vxTBitmap);
-  EXPECT_EQ(g.PixelFormat(), vx8g);
-  EXPECT_EQ(g.Pixels_vx8(1, 1), 0x80);
+  // A move would cut 16-bit gray to 8 bits: refused, the image kept as it is.
+  EXPECT_THROW(g.SetLocation(vxTBitmap), EVXException);
+  EXPECT_EQ(g.Location(), vxMemory);
+  EXPECT_EQ(g.PixelFormat(), vx16g);
+  EXPECT_EQ(g.Pixels_vx16g(1, 1), 0x80FF);
   TVXBitmap deep(2, 2, vx48RGB);
   deep.SetPixels_vx48RGB(0, 1, TRGB48{1, 2, 3});
-  deep.SetLocation(vxTBitmap);  // refused: stays where it is, pixels kept
+  EXPECT_THROW(deep.SetLocation(vxTBitmap), EVXException);  // stays where it is, pixels kept
   EXPECT_EQ(deep.Location(), vxMemory);
   EXPECT_EQ(deep.Pixels_vx48RGB(0, 1), (TRGB48{1, 2, 3}));
 }

@@ -1,0 +1,161 @@
+// Where a bitmap's rows live: memory, a temporary file paged a row at a time,
+// or the rows the canvases draw into; and moves between them.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/vx_settings.h"
+#include "image/vx_bitmap.h"
+#include "tests/image/bitmap_test_util.h"
+
+namespace vexilo {
+namespace {
+
+// TempPath set to a fresh folder for the test's lifetime.
+struct TempFolder {
+  std::string path;
+  std::string saved = VXGlobalSettings().TempPath;
+  TempFolder() {
+    char tmpl[] = "/tmp/vxstXXXXXX";
+    path = ::mkdtemp(tmpl);
+    VXGlobalSettings().TempPath = path;
+  }
+  ~TempFolder() {
+    ::chmod(path.c_str(), 0700);
+    ::rmdir(path.c_str());
+    VXGlobalSettings().TempPath = saved;
+  }
+  int Entries() const {
+    int n = 0;
+    DIR* d = ::opendir(path.c_str());
+    while (dirent* e = ::readdir(d)) n += e->d_name[0] != '.';
+    ::closedir(d);
+    return n;
+  }
+};
+
+void ExpectCoordinates(const TVXBitmap& b) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) ASSERT_EQ(b.Pixels_vx24RGB(x, y), test::Coord(x, y)) << x << "," << y;
+}
+
+TEST(BitmapStorage, SizeAboveTheThresholdLandsInAFile) {
+  TempFolder dir;
+  for (TVXBitmapOrigin origin : {vxboBOTTOMLEFT, vxboTOPLEFT}) {
+    TVXBitmap b;
+    b.SetMinFileSize(1000);
+    b.SetLocation(vxMemory);
+    b.SetOrigin(origin);
+    ASSERT_TRUE(b.Allocate(20, 10, vx24RGB));  // 600 bytes: memory
+    EXPECT_EQ(b.Location(), vxMemory);
+    EXPECT_EQ(b.FileBuffer(), nullptr);
+    ASSERT_TRUE(b.Allocate(40, 10, vx24RGB));  // 1200 bytes: a file
+    EXPECT_EQ(b.Location(), vxFile);
+    ASSERT_NE(b.FileBuffer(), nullptr);
+    EXPECT_EQ(b.Memory(), nullptr);
+    EXPECT_EQ(b.FileBuffer()->FileName().rfind(dir.path + "/IMG-", 0), 0u);
+    EXPECT_EQ(dir.Entries(), 0);  // unlinked while open: nothing to leave behind
+    // A row written through ScanLine reaches the file when the next is asked for.
+    std::memset(b.ScanLine(3), 0xAB, size_t(b.Rowlen()));
+    b.ScanLine(4);
+    const uint8_t* back = b.ScanLine(3);
+    EXPECT_EQ(back[0], 0xAB);
+    EXPECT_EQ(back[119], 0xAB);
+    EXPECT_EQ(b.ScanLine(2)[0], 0);
+    // Rows held through GetRow stay valid together.
+    uint8_t* r1 = b.GetRow(1);
+    uint8_t* r2 = b.GetRow(2);
+    r1[0] = 1, r2[0] = 2;
+    b.FreeRow(1);
+    b.FreeRow(2);
+    EXPECT_EQ(b.ScanLine(1)[0], 1);
+    EXPECT_EQ(b.ScanLine(2)[0], 2);
+    test::FillCoordinates(b);
+    ExpectCoordinates(b);
+  }
+}
+
+TEST(BitmapStorage, LocationRoundTripsKeepPixels) {
+  TempFolder dir;
+  TVXBitmap b(16, 12, vx24RGB);
+  test::FillCoordinates(b);
+  b.AlphaChannel()->Fill(77.0);
+  // A small image asked into a file stays in memory.
+  b.SetLocation(vxFile);
+  EXPECT_EQ(b.Location(), vxMemory);
+  ExpectCoordinates(b);
+  b.SetMinFileSize(0);
+  b.SetLocation(vxFile);
+  EXPECT_EQ(b.Location(), vxFile);
+  ExpectCoordinates(b);
+  EXPECT_EQ(b.AlphaChannelOpt()->Pixels_vx8(3, 3), 77);
+  b.SetLocation(vxTBitmap);
+  EXPECT_EQ(b.Location(), vxTBitmap);
+  ExpectCoordinates(b);
+  b.SetMinFileSize(1 << 20);
+  b.SetLocation(vxMemory);
+  EXPECT_EQ(b.Location(), vxMemory);
+  ExpectCoordinates(b);
+  EXPECT_EQ(dir.Entries(), 0);
+}
+
+TEST(BitmapStorage, CanvasRowsRefuseSomeFormats) {
+  for (TVXPixelFormat f : {vx32f, vxCMYK, vx48RGB, vxCIELab}) {
+    TVXBitmap b;
+    b.SetLocation(vxTBitmap);
+    EXPECT_FALSE(b.Allocate(4, 4, f)) << f;
+    EXPECT_TRUE(b.IsEmpty());
+    // A move there raises and keeps the image where it was.
+    TVXBitmap m(4, 4, f);
+    ASSERT_FALSE(m.IsEmpty());
+    EXPECT_THROW(m.SetLocation(vxTBitmap), EVXException) << f;
+    EXPECT_EQ(m.Location(), vxMemory);
+    EXPECT_FALSE(m.IsEmpty());
+  }
+  TVXBitmap g;
+  g.SetLocation(vxTBitmap);
+  ASSERT_TRUE(g.Allocate(4, 4, vx16g));
+  EXPECT_EQ(g.PixelFormat(), vx8g);
+  // Moving a 16-bit image would cut its values to 8 bits: refused.
+  TVXBitmap g16(4, 4, vx16g);
+  g16.SetPixels_vx16g(1, 1, 0x1234);
+  EXPECT_THROW(g16.SetLocation(vxTBitmap), EVXException);
+  EXPECT_EQ(g16.PixelFormat(), vx16g);
+  EXPECT_EQ(g16.Pixels_vx16g(1, 1), 0x1234);
+}
+
+TEST(BitmapStorage, UnwritableTempFolderFallsBackToMemory) {
+  TempFolder dir;
+  VXGlobalSettings().TempPath = dir.path + "/missing/deeper";
+  TVXBitmap b;
+  b.SetMinFileSize(0);
+  ASSERT_TRUE(b.Allocate(8, 8, vx24RGB));
+  EXPECT_EQ(b.Location(), vxMemory);
+  test::FillCoordinates(b);
+  // An explicit move into a file that cannot be made raises and keeps all.
+  EXPECT_THROW(b.SetLocation(vxFile), EVXException);
+  EXPECT_EQ(b.Location(), vxMemory);
+  ExpectCoordinates(b);
+}
+
+TEST(BitmapStorage, EncapsulatedMemoryIsNeverFreed) {
+  std::vector<uint8_t> block(size_t(VXRowLen(8, 24)) * 4, 0x33);
+  {
+    TVXBitmap b;
+    b.EncapsulateMemory(block.data(), 8, 4, vx24RGB, true, vxboTOPLEFT);
+    EXPECT_TRUE(b.EncapsulatedFromMemory());
+    EXPECT_EQ(b.Pixels_vx24RGB(0, 0), MakeRGB(0x33, 0x33, 0x33));
+    b.SetPixels_vx24RGB(1, 0, MakeRGB(1, 2, 3));
+    b.FreeImage(true);
+  }
+  EXPECT_EQ(block[3], 3);  // blue, green, red of pixel 1
+  EXPECT_EQ(block[5], 1);
+  EXPECT_EQ(block.back(), 0x33);
+}
+
+}  // namespace
+}  // namespace vexilo
