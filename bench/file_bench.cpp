@@ -1,13 +1,12 @@
-// Paging every row of a 3840 x 2160 24-bit image kept on disk in and out
-// (read when mapped, written back when released) against a memcpy of the
-// same bytes.
+// Reading and writing every row of a 3840 x 2160 24-bit image kept on disk
+// through ScanLine (each row read in when mapped, written back when the next
+// one is asked for) against a memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "image/vx_bitmap.h"
-#include "image/vx_file_buffer.h"
 
 namespace vexilo::bench {
 namespace {
@@ -16,18 +15,14 @@ constexpr int kW = 3840, kH = 2160;
 const int64_t kRow = VXRowLen(kW, 24);
 
 void FileRows(benchmark::State& state) {
-  TVXFileBuffer store;
-  if (!store.AllocateFile("IMG", true, kRow * kH)) {
+  TVXBitmap image;
+  image.SetMinFileSize(0);  // every image in a temporary file
+  if (!image.Allocate(kW, kH, vx24RGB) || image.Location() != vxFile) {
     state.SkipWithError("no temporary file");
     return;
   }
-  const TVXDataAccess rw{vxdRead, vxdWrite};
   for (auto _ : state) {
-    for (int y = 0; y < kH; ++y) {
-      uint8_t* row = store.Map(rw, kRow, int64_t(y) * kRow);
-      row[0] ^= 1;
-      store.UnMap(row);
-    }
+    for (int y = 0; y < kH; ++y) image.ScanLine(y)[0] ^= 1;  // the row before goes back to the file
     benchmark::ClobberMemory();
   }
 }

@@ -385,10 +385,13 @@ int64_t TVXBitmap::StoredRow(int Row) const {
 
 uint8_t* TVXBitmap::GetScanLine(int Row) const {
   if (FileRows()) {
-    // Only the row mapped last stays valid: the one before goes back to the
-    // file first.
+    // The row mapped last is served again as it is (pixel by pixel access
+    // stays in memory); any other row sends it back to the file first.
+    if (fWorkingMap && fWorkingRow == Row && fWorkingAccess == fAccess) return fWorkingMap;
     ReleaseWorkingRow();
     fWorkingMap = MapFileRow(Row);
+    fWorkingRow = Row;
+    fWorkingAccess = fAccess;
     return fWorkingMap;
   }
   uint8_t* m = fStore->Memory();
@@ -431,6 +434,8 @@ void TVXBitmap::TakeImageFrom(TVXBitmap& Source) {
   std::swap(fStore, Source.fStore);
   std::swap(fMemMap, Source.fMemMap);
   std::swap(fWorkingMap, Source.fWorkingMap);
+  std::swap(fWorkingRow, Source.fWorkingRow);
+  std::swap(fWorkingAccess, Source.fWorkingAccess);
   std::swap(fScanlinesToUnMap, Source.fScanlinesToUnMap);
   fWidth = std::exchange(Source.fWidth, 0);
   fHeight = std::exchange(Source.fHeight, 0);

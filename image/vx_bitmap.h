@@ -389,6 +389,8 @@ class TVXBitmap : public TVXBaseBitmap {
   // (valid until the next ScanLine or GetRow) and the rows held by GetRow.
   std::unique_ptr<TVXFileBuffer> fMemMap;
   mutable uint8_t* fWorkingMap = nullptr;
+  mutable int fWorkingRow = -1;
+  mutable TVXDataAccess fWorkingAccess;
   std::vector<std::pair<int, uint8_t*>> fScanlinesToUnMap;
   TVXFileBuffer* FileRows() const;
   uint8_t* MapFileRow(int Row) const;

@@ -76,6 +76,12 @@ TEST(BitmapStorage, SizeAboveTheThresholdLandsInAFile) {
     EXPECT_EQ(b.ScanLine(2)[0], 2);
     test::FillCoordinates(b);
     ExpectCoordinates(b);
+    // Moved to another bitmap, the rows (and the one mapped last) go along.
+    TVXBitmap other;
+    b.SwitchTo(&other);
+    EXPECT_TRUE(b.IsEmpty());
+    EXPECT_EQ(other.Location(), vxFile);
+    ExpectCoordinates(other);
   }
 }
 
