@@ -51,11 +51,14 @@ template <typename Bitmap>
 void SwapRowsVertically(Bitmap& bmp, int height, int64_t rowLen) {
   std::vector<uint8_t> tmp(static_cast<size_t>(rowLen));
   for (int y = 0, z = height - 1; y < z; ++y, --z) {
-    uint8_t* a = bmp.ScanLine(y);
-    uint8_t* b = bmp.ScanLine(z);
+    // Both rows held at once: a file image serves only one through ScanLine.
+    uint8_t* a = bmp.GetRow(y);
+    uint8_t* b = bmp.GetRow(z);
     std::memcpy(tmp.data(), a, size_t(rowLen));
     std::memcpy(a, b, size_t(rowLen));
     std::memcpy(b, tmp.data(), size_t(rowLen));
+    bmp.FreeRow(z);
+    bmp.FreeRow(y);
   }
 }
 

@@ -7,7 +7,8 @@ namespace vexilo {
 TVXGDITarget VXGDITargetOf(TVXBitmap& Bitmap) {
   TVXGDITarget t;
   const TVXPixelFormat f = Bitmap.PixelFormat();
-  if (Bitmap.IsEmpty() || (f != vx24RGB && f != vx8g)) return t;
+  // Rows kept on disk are never all in memory at once: nothing to draw into.
+  if (Bitmap.IsEmpty() || (f != vx24RGB && f != vx8g) || Bitmap.Location() == vxFile) return t;
   t.Bits = Bitmap.ScanLine(0);
   // Rows are evenly spaced whatever the origin; the sign says which way.
   t.Stride = Bitmap.Height() > 1 ? Bitmap.ScanLine(1) - Bitmap.ScanLine(0) : static_cast<ptrdiff_t>(Bitmap.Rowlen());

@@ -8,7 +8,7 @@ namespace vexilo {
 class TVXBitmap;
 
 // The rows of a vx24RGB or vx8g bitmap (any origin); an invalid target for an
-// empty bitmap or another pixel format. The target stays valid until the
+// empty bitmap, another pixel format or rows kept in a file. The target stays valid until the
 // bitmap is reallocated.
 TVXGDITarget VXGDITargetOf(TVXBitmap& Bitmap);
 

@@ -76,6 +76,12 @@ TEST(BitmapStorage, SizeAboveTheThresholdLandsInAFile) {
     EXPECT_EQ(b.ScanLine(2)[0], 2);
     test::FillCoordinates(b);
     ExpectCoordinates(b);
+    // Row swaps hold both rows at once.
+    b.Flip(fdVertical);
+    EXPECT_EQ(b.Pixels_vx24RGB(5, 0), test::Coord(5, 9));
+    b.Flip(fdVertical);
+    b.SetOrigin(origin == vxboTOPLEFT ? vxboBOTTOMLEFT : vxboTOPLEFT);
+    ExpectCoordinates(b);
     // Moved to another bitmap, the rows (and the one mapped last) go along.
     TVXBitmap other;
     b.SwitchTo(&other);
@@ -161,6 +167,23 @@ TEST(BitmapStorage, EncapsulatedMemoryIsNeverFreed) {
   EXPECT_EQ(block[3], 3);  // blue, green, red of pixel 1
   EXPECT_EQ(block[5], 1);
   EXPECT_EQ(block.back(), 0x33);
+}
+
+}  // namespace
+}  // namespace vexilo
+
+namespace vexilo {
+namespace {
+
+TEST(BitmapStorage, ThresholdFromTheSettingOrPhysicalMemory) {
+  const int64_t saved = VXGlobalSettings().DefMinFileSize;
+  VXGlobalSettings().DefMinFileSize = 12345;
+  EXPECT_EQ(TVXBitmap().MinFileSize(), 12345);
+  VXGlobalSettings().DefMinFileSize = -1;
+  const int64_t physical = int64_t(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
+  const int64_t t = TVXBitmap().MinFileSize();
+  EXPECT_EQ(t, physical > 0 ? int64_t(physical / 1.1) : 33554432) << physical;
+  VXGlobalSettings().DefMinFileSize = saved;
 }
 
 }  // namespace
