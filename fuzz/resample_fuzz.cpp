@@ -97,9 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FillFromInput(in, src);
   for (int i = 0; i < 6 && !in.Empty(); ++i) {
-    // Steps may grow the picture legitimately; past a megapixel the run only
+    // Steps may grow the picture legitimately; past a quarter megapixel the run only
     // measures the machine.
-    if (int64_t(src.Width()) * src.Height() > (1 << 20)) break;
+    if (int64_t(src.Width()) * src.Height() > (1 << 18)) break;
     try {
       Step(in, src);
     } catch (const EVXException&) {

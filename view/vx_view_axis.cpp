@@ -23,9 +23,10 @@ int64_t RoundSat64(Extended v) {
   return Round(std::clamp(v, -kInt64Lim, kInt64Lim));
 }
 
-// Above this many entries the tables are left absent and the transforms take
-// their formula path (a giant zoom on a large image).
-constexpr int64_t kMaxTableEntries = int64_t(1) << 25;
+// Above this many entries (16 MiB a table) the tables are left absent and the
+// transforms take their formula path: at a giant zoom the tables would cost
+// memory by the zoom, not by the image.
+constexpr int64_t kMaxTableEntries = int64_t(1) << 22;
 
 }  // namespace
 

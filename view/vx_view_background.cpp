@@ -1,6 +1,8 @@
 #include "view/vx_view_background.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -226,6 +228,20 @@ void BoxBlur24(TVXBitmap& b, int r) {
   }
 }
 
+// The image rectangle kept within a band around the target: beyond it
+// nothing is drawn, and the sums of the frames and shadows around the image
+// stay in range even when it reaches the ends of int (a giant zoom).
+TRect ImageNearTarget(const TRect& img, const TRect& t) {
+  if (img.IsEmpty()) return img;
+  constexpr int64_t kBand = 16;
+  const int64_t lo = std::numeric_limits<int>::min() + kBand, hi = std::numeric_limits<int>::max() - kBand;
+  auto keep = [&](int v, int from, int to) {
+    return int(std::clamp<int64_t>(v, std::max(lo, int64_t(from) - kBand), std::min(hi, int64_t(to) + kBand)));
+  };
+  return TRect{keep(img.Left, t.Left, t.Right), keep(img.Top, t.Top, t.Bottom), keep(img.Right, t.Left, t.Right),
+               keep(img.Bottom, t.Top, t.Bottom)};
+}
+
 }  // namespace
 
 TColor VXBackgroundSecondColor(TColor Color, TColor Color2) {
@@ -241,7 +257,7 @@ void FillViewBackground(TVXGDICanvas& Canvas, const TRect& Target, const TVXBack
   const TVXGDIBrush savedBrush = c.Brush;
   const TVXGDIPen savedPen = c.Pen;
   const TColor color = D.Color == clNone ? Rgb(clBtnFace) : Rgb(D.Color);
-  const TRect& img = D.ImageRect;
+  const TRect img = ImageNearTarget(D.ImageRect, Target);
   switch (D.Style) {
     case vxbsSolid:
       FillSolid(c, Target, color);
