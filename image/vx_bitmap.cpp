@@ -11,6 +11,7 @@
 #include "base/vx_math.h"
 #include "base/vx_settings.h"
 #include "image/vx_bitmap_internal.h"
+#include "image/vx_canvas.h"
 #include "image/vx_resample.h"
 
 namespace vexilo {
@@ -198,7 +199,16 @@ bool TVXBitmap::AllocateStorage(int64_t Size) {
   return true;
 }
 
+TVXCanvas* TVXBitmap::VXCanvas() {
+  if (!fVXCanvas) {
+    SetLocation(vxTBitmap);
+    fVXCanvas = std::make_unique<TVXCanvas>(this, true, true);
+  }
+  return fVXCanvas.get();
+}
+
 void TVXBitmap::ReleaseStorage() {
+  fVXCanvas.reset();
   fStore->Release();
   fWorkingMap = nullptr;
   fScanlinesToUnMap.clear();
@@ -281,6 +291,7 @@ void TVXBitmap::EncapsulateMemory(void* mem, int bmpWidth, int bmpHeight,
   fBitCount = VXBitCount(bmpPixelFormat);
   fChannelCount = VXChannelCount(bmpPixelFormat);
   fRowLen = VXRowLen(fWidth, fBitCount, fBitAlignment);
+  fVXCanvas.reset();
   fWorkingMap = nullptr;
   fScanlinesToUnMap.clear();
   if (fMemMap) fMemMap->DeAllocate();
@@ -427,6 +438,9 @@ uint8_t* TVXBitmap::GetSegment(int Row, int Col, int Width) const {
 
 void TVXBitmap::TakeImageFrom(TVXBitmap& Source) {
   // This image's own rows are released first, so Source is left with none.
+  // Neither keeps a canvas over rows that move.
+  fVXCanvas.reset();
+  Source.fVXCanvas.reset();
   fStore->Release();
   if (fMemMap) fMemMap->DeAllocate();
   fWorkingMap = nullptr;

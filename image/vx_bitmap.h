@@ -27,6 +27,7 @@
 namespace vexilo {
 
 class TVXBitmap;
+class TVXCanvas;
 using TNotifyBitmapEvent = std::function<void(TVXBitmap* Sender)>;
 
 // The abstract bitmap: what every raster source offers. Assign takes any
@@ -106,6 +107,11 @@ class TVXBitmap : public TVXBaseBitmap {
   // Start of the row block of an image in memory (nil otherwise).
   uint8_t* Memory() const;
   int FragmentsCount() const { return 0; }
+  // The anti-aliased drawing canvas over this image, created on first use:
+  // the image moves to vxTBitmap first (which raises for a format there is
+  // no room for) and the canvas refuses formats other than vx24RGB and
+  // vx32RGB. Any reallocation of the pixels discards it.
+  TVXCanvas* VXCanvas();
   // The page store of a vxFile image (nil in other locations).
   const TVXFileBuffer* FileBuffer() const { return FileRows(); }
   bool EncapsulatedFromMemory() const { return fEncapsulatedFromMemory; }
@@ -385,6 +391,7 @@ class TVXBitmap : public TVXBaseBitmap {
   }
 
   std::unique_ptr<TVXRowStore> fStore;
+  std::unique_ptr<TVXCanvas> fVXCanvas;
   // The rows of a vxFile image: the page store, the row ScanLine mapped last
   // (valid until the next ScanLine or GetRow) and the rows held by GetRow.
   std::unique_ptr<TVXFileBuffer> fMemMap;

@@ -279,3 +279,38 @@ TEST(CanvasLife, ExtremeCoordinates) {
 
 }  // namespace
 }  // namespace vexilo
+
+namespace vexilo {
+namespace {
+
+TEST(CanvasLife, BitmapLendsOneCanvasUntilItsPixelsMove) {
+  TVXBitmap b(10, 10, vx24RGB);
+  b.Fill(double(clWhite));
+  TVXCanvas* cv = b.VXCanvas();
+  ASSERT_NE(cv, nullptr);
+  EXPECT_EQ(b.Location(), vxTBitmap);
+  EXPECT_EQ(b.VXCanvas(), cv);
+  int gone = 0;
+  cv->OnDestroy = [&](TVXCanvas*) { ++gone; };
+  cv->Pen().SetWidth(0);
+  cv->Brush().SetColor(clRed);
+  cv->SetSmoothingMode(vxsmNone);
+  cv->Rectangle(2, 2, 6, 6);
+  EXPECT_EQ(b.Pixels_vx24RGB(3, 3), MakeRGB(255, 0, 0));
+  EXPECT_EQ(b.Pixels_vx24RGB(5, 5), MakeRGB(255, 255, 255));
+  b.Allocate(10, 10, vx24RGB);  // same size and format: the pixels stay
+  EXPECT_EQ(gone, 0);
+  b.Allocate(12, 10, vx24RGB);
+  EXPECT_EQ(gone, 1);
+  b.VXCanvas()->Ellipse(0, 0, 12, 10);
+  EXPECT_EQ(b.Pixels_vx24RGB(6, 5), MakeRGB(255, 255, 255));
+  // A format the canvas cannot draw: refused, and no canvas kept.
+  TVXBitmap g(4, 4, vx8g);
+  EXPECT_THROW(g.VXCanvas(), EVXException);
+  TVXBitmap deep(4, 4, vx48RGB);
+  EXPECT_THROW(deep.VXCanvas(), EVXException);
+  EXPECT_EQ(deep.Location(), vxMemory);
+}
+
+}  // namespace
+}  // namespace vexilo
