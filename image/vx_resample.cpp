@@ -68,11 +68,15 @@ void NearestResample(const TVXBitmap& Src, TVXBitmap& Dst) {
   int lastRow = -1;
   for (int y = 0; y < dh; ++y) {
     const int sy = int(int64_t(y) * sh / dh);
-    uint8_t* d = Dst.ScanLine(y);
     if (sy == lastRow) {
-      std::memcpy(d, Dst.ScanLine(y - 1), size_t(Dst.Rowlen()));
+      // Two rows at once: held through GetRow, which a file image honours.
+      const uint8_t* prev = Dst.GetRow(y - 1);
+      std::memcpy(Dst.GetRow(y), prev, size_t(Dst.Rowlen()));
+      Dst.FreeRow(y);
+      Dst.FreeRow(y - 1);
       continue;
     }
+    uint8_t* d = Dst.ScanLine(y);
     lastRow = sy;
     const uint8_t* p = Src.ScanLine(sy);
     if (bits == 1) {

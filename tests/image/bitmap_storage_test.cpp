@@ -10,6 +10,7 @@
 
 #include "base/vx_settings.h"
 #include "image/vx_bitmap.h"
+#include "image/vx_resample.h"
 #include "tests/image/bitmap_test_util.h"
 
 namespace vexilo {
@@ -184,6 +185,25 @@ TEST(BitmapStorage, ThresholdFromTheSettingOrPhysicalMemory) {
   const int64_t t = TVXBitmap().MinFileSize();
   EXPECT_EQ(t, physical > 0 ? int64_t(physical / 1.1) : 33554432) << physical;
   VXGlobalSettings().DefMinFileSize = saved;
+}
+
+}  // namespace
+}  // namespace vexilo
+
+namespace vexilo {
+namespace {
+
+TEST(BitmapStorage, NearestResampleIntoAFileImage) {
+  TempFolder dir;
+  TVXBitmap src(4, 3, vx24RGB);
+  test::FillCoordinates(src);
+  TVXBitmap dst;
+  dst.SetMinFileSize(0);
+  ASSERT_TRUE(dst.Allocate(8, 9, vx24RGB));
+  ASSERT_EQ(dst.Location(), vxFile);
+  ResampleBitmapTo(&src, &dst, nullptr, nullptr, rfNone, nullptr);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(dst.Pixels_vx24RGB(x, y), test::Coord(x / 2, y / 3)) << x << "," << y;
 }
 
 }  // namespace
