@@ -185,9 +185,15 @@ static void FillPattern(TVXBitmap& b, int x1, int y1, int x2, int y2, const TPix
     for (int y = y1; y <= y2; ++y) std::memset(b.ScanLine(y) + x1, v.bytes[0], size_t(n));
     return;
   }
-  // First row pixel by pixel, the others copied from it.
+  // First row pixel by pixel, the others copied from it (kept aside: rows
+  // of an image on disk are valid one at a time).
   uint8_t* first = b.ScanLine(y1) + int64_t(x1) * px;
   for (int i = 0; i < n; ++i) std::memcpy(first + int64_t(i) * px, v.bytes, size_t(writeBytes));
+  std::vector<uint8_t> pattern;
+  if (writeBytes == px && y2 > y1) {
+    pattern.assign(first, first + int64_t(n) * px);
+    first = pattern.data();
+  }
   for (int y = y1 + 1; y <= y2; ++y) {
     uint8_t* row = b.ScanLine(y) + int64_t(x1) * px;
     if (writeBytes == px) {

@@ -208,3 +208,52 @@ TEST(BitmapStorage, NearestResampleIntoAFileImage) {
 
 }  // namespace
 }  // namespace vexilo
+
+namespace vexilo {
+namespace {
+
+// The same operations on an image in memory and on one kept on disk give
+// the same pixels (and the file image is never read past a freed row).
+TEST(BitmapStorage, FileImagesBehaveLikeMemoryImages) {
+  TempFolder dir;
+  using Op = void (*)(TVXBitmap&);
+  const std::pair<const char*, Op> ops[] = {
+      {"flip h", [](TVXBitmap& b) { b.Flip(fdHorizontal); }},
+      {"flip v", [](TVXBitmap& b) { b.Flip(fdVertical); }},
+      {"rotate", [](TVXBitmap& b) { b.Rotate(30, vxrBicubic, clWhite); }},
+      {"resize", [](TVXBitmap& b) { b.Resize(30, 7, 0, 0, vxhCenter, vxvCenter); }},
+      {"margins", [](TVXBitmap& b) { b.Resize(3, -2, 4, 5, 0.0, 255); }},
+      {"crop", [](TVXBitmap& b) { b.Crop(TRect{2, 3, 15, 11}); }},
+      {"bilinear", [](TVXBitmap& b) { b.Resample(37, 29, rfBilinear); }},
+      {"bicubic", [](TVXBitmap& b) { b.Resample(11, 7, rfBicubic); }},
+      {"lanczos", [](TVXBitmap& b) { b.Resample(31, 23, rfLanczos3); }},
+      {"fastlinear", [](TVXBitmap& b) { b.Resample(33, 5, rfFastLinear); }},
+      {"gray", [](TVXBitmap& b) { b.SetPixelFormat(vx8g); }},
+      {"48 bits", [](TVXBitmap& b) { b.SetPixelFormat(vx48RGB); }},
+      {"feather", [](TVXBitmap& b) { b.FeatherAlphaEdges(3); }},
+      {"origin", [](TVXBitmap& b) { b.SetOrigin(vxboTOPLEFT); }},
+      {"fill", [](TVXBitmap& b) { b.FillRect(1, 1, 8, 4, double(clRed)); }},
+  };
+  for (const auto& [name, op] : ops) {
+    TVXBitmap mem(20, 14, vx24RGB), file;
+    test::FillCoordinates(mem);
+    mem.AlphaChannel()->Fill(200.0);
+    mem.AlphaChannel()->FillRect(0, 0, 5, 5, 10.0);
+    file.SetMinFileSize(0);
+    file.Assign(&mem);
+    ASSERT_EQ(file.Location(), vxFile) << name;
+    op(mem);
+    op(file);
+    ASSERT_EQ(file.Width(), mem.Width()) << name;
+    ASSERT_EQ(file.Height(), mem.Height()) << name;
+    ASSERT_EQ(file.PixelFormat(), mem.PixelFormat()) << name;
+    for (int y = 0; y < mem.Height(); ++y)
+      for (int x = 0; x < mem.Width(); ++x) {
+        ASSERT_EQ(file.Pixels(x, y), mem.Pixels(x, y)) << name << " at " << x << "," << y;
+        ASSERT_EQ(file.Alpha(x, y), mem.Alpha(x, y)) << name << " at " << x << "," << y;
+      }
+  }
+}
+
+}  // namespace
+}  // namespace vexilo
