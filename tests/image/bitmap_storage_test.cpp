@@ -257,3 +257,49 @@ TEST(BitmapStorage, FileImagesBehaveLikeMemoryImages) {
 
 }  // namespace
 }  // namespace vexilo
+
+namespace vexilo {
+namespace {
+
+// Compositing between two images, either of which may be kept on disk.
+TEST(BitmapStorage, CompositingWithFileImages) {
+  TempFolder dir;
+  using Op = void (*)(TVXBitmap& src, TVXBitmap& dst);
+  const std::pair<const char*, Op> ops[] = {
+      {"render", [](TVXBitmap& s, TVXBitmap& d) { s.RenderToTVXBitmapEx(&d, 2, 3, 12, 9, 0, 0, 20, 14, true); }},
+      {"render scaled", [](TVXBitmap& s, TVXBitmap& d) {
+         s.RenderToTVXBitmapEx(&d, 1, 1, 17, 11, 0, 0, 20, 14, true, 200, rfBilinear);
+       }},
+      {"merge", [](TVXBitmap& s, TVXBitmap& d) { d.MergeWithAlpha(&s, 3, 2); }},
+      {"merge alpha", [](TVXBitmap& s, TVXBitmap& d) { s.MergeAlphaRectTo(&d, 1, 1, 4, 2, 10, 8, vxmmMax, 0.5); }},
+      {"copy", [](TVXBitmap& s, TVXBitmap& d) { s.CopyToEx(&d, 2, 2, 5, 1, 12, 9, true, vxmmReplaceWithSrc, true); }},
+      {"assign", [](TVXBitmap& s, TVXBitmap& d) { d.Assign(&s); }},
+  };
+  auto make = [](bool onDisk, int shift) {
+    auto b = std::make_unique<TVXBitmap>();
+    if (onDisk) b->SetMinFileSize(0);
+    b->Allocate(20, 14, vx24RGB);
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 20; ++x) b->SetPixels_vx24RGB(x, y, MakeRGB(uint8_t(x * 9 + shift), uint8_t(y * 13), 77));
+    b->AlphaChannel()->Fill(150.0);
+    b->AlphaChannel()->FillRect(shift, 2, 9, 6, 30.0);
+    return b;
+  };
+  for (const auto& [name, op] : ops) {
+    auto ms = make(false, 0), md = make(false, 5);
+    op(*ms, *md);
+    for (int disk = 1; disk < 4; ++disk) {
+      auto fs = make(disk & 1, 0), fd = make(disk & 2, 5);
+      op(*fs, *fd);
+      ASSERT_EQ(fd->Width(), md->Width()) << name;
+      for (int y = 0; y < md->Height(); ++y)
+        for (int x = 0; x < md->Width(); ++x) {
+          ASSERT_EQ(fd->Pixels(x, y), md->Pixels(x, y)) << name << " " << disk << " at " << x << "," << y;
+          ASSERT_EQ(fd->Alpha(x, y), md->Alpha(x, y)) << name << " " << disk << " at " << x << "," << y;
+        }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vexilo
