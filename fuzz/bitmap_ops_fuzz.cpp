@@ -179,6 +179,7 @@ void Step(TFuzzInput& in, std::unique_ptr<TVXBitmap> (&pool)[3]) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::LimitImageSize();
   TFuzzInput in(data, size);
   std::unique_ptr<TVXBitmap> pool[3] = {std::make_unique<TVXBitmap>(8, 8, vx24RGB),
                                         std::make_unique<TVXBitmap>(5, 3, vx8g), std::make_unique<TVXBitmap>()};

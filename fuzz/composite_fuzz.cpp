@@ -65,6 +65,7 @@ void Step(TFuzzInput& in, TVXBitmap& src, TVXBitmap& dst) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::LimitImageSize();
   TFuzzInput in(data, size);
   TVXBitmap src, dst;
   try {

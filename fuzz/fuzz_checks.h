@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/vx_settings.h"
 #include "image/vx_bitmap.h"
 
 namespace vexilo::fuzz {
@@ -13,6 +14,11 @@ namespace vexilo::fuzz {
   std::fprintf(stderr, "fuzz check failed: %s\n", what);
   std::abort();
 }
+
+// Images of more than 16 MiB of pixels are refused: the harnesses look for
+// faults, and a size that is valid but large only measures the machine. The
+// refusal itself is a path worth running.
+inline void LimitImageSize() { VXGlobalSettings().MaxImageSize = int64_t(16) << 20; }
 
 // A bitmap reports a format it has and sizes that are not negative, and a
 // non-empty one has every row (the first and last byte of each are read, so

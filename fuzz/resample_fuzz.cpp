@@ -88,6 +88,7 @@ void Step(TFuzzInput& in, TVXBitmap& src) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::LimitImageSize();
   TFuzzInput in(data, size);
   TVXBitmap src;
   const auto [w, h] = in.Size(32);

@@ -120,6 +120,7 @@ void CheckRender(TVexiloView& v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::LimitImageSize();
   TFuzzInput in(data, size);
   const int cw = in.Range(0, 260), ch = in.Range(0, 200);
   TVXHeadlessHost host(cw, ch);
