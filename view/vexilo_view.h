@@ -5,7 +5,8 @@
 //   vexilo_view.cpp           construction, image, clearing, change announcements,
 //                             cursors and the zone cursor, locks, window events
 //   vexilo_view_render.cpp    Update and Paint
-//   vexilo_view_geometry.cpp  zoom, placement and coordinate transforms
+//   vexilo_view_geometry.cpp  zoom, placement and coordinate transforms (the
+//                             formulas of one axis: vx_view_axis.h)
 //   vexilo_view_scroll.cpp    scroll bars and scroll messages
 //   vexilo_view_interactions.cpp  the tool list's call sites and interaction modes
 //   vexilo_view_pointer.cpp   pen pointer updates (their decisions: vx_pointer_decision.h)
