@@ -2,13 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "base/vx_settings.h"
 
 namespace vexilo {
 
 namespace {
+
+// Shapes and lines are drawn as if their coordinates stopped at +-kFar:
+// every sum of two of them, or of one and a pen width, stays in int, and
+// no target is that large, so what is visible only changes for shapes of
+// more than half a billion pixels. Pens are at most kMaxPenWidth wide.
+constexpr int kFar = 1 << 29;
+constexpr int kMaxPenWidth = 1 << 12;
+int Near(int v) { return std::clamp(v, -kFar, kFar); }
+int PenWidthOf(int w) { return std::clamp(w, 1, kMaxPenWidth); }
 
 // A binary raster operation: (mode - 1) is the truth table of the result over
 // (pen, destination), bit index = pen * 2 + destination.
@@ -77,7 +88,7 @@ bool HatchHit(TVXBrushStyle s, int x, int y) {
 bool RoundShapeSpan(int y, int L, int T, int R, int B, double rx, double ry, int& xlo, int& xhi) {
   const int W = R - L, H = B - T;
   if (W <= 0 || H <= 0) return false;
-  const int py2 = 2 * y + 1 - (T + B);
+  const int64_t py2 = 2 * int64_t(y) + 1 - (int64_t(T) + B);
   if (std::abs(py2) > H) return false;
   rx = std::min(rx, W / 2.0);
   ry = std::min(ry, H / 2.0);
@@ -90,8 +101,8 @@ bool RoundShapeSpan(int y, int L, int T, int R, int B, double rx, double ry, int
     const double ex = rx * std::sqrt(1.0 - dy * dy);
     half2 = W - 2.0 * rx + 2.0 * ex;
   }
-  xlo = static_cast<int>(std::ceil((L + R - half2 - 1) / 2.0));
-  xhi = static_cast<int>(std::floor((L + R + half2 - 1) / 2.0));
+  xlo = static_cast<int>(std::ceil((double(L) + R - half2 - 1) / 2.0));
+  xhi = static_cast<int>(std::floor((double(L) + R + half2 - 1) / 2.0));
   return xlo <= xhi;
 }
 
@@ -199,7 +210,8 @@ void TVXGDICanvas::FrameRect(const TRect& r) {
   VXGDIColorBytes(Brush.HatchBackground, fTarget.Kind, fHatchBackBytes);
   FillBrushSpan(r.Top, r.Left, r.Right);
   if (r.Bottom - 1 > r.Top) FillBrushSpan(r.Bottom - 1, r.Left, r.Right);
-  for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
+  // Only the rows inside the clip: a caller's rectangle may be any height.
+  for (int y = std::max(r.Top + 1, fClip.Top); y < std::min(r.Bottom - 1, fClip.Bottom); ++y) {
     FillBrushSpan(y, r.Left, r.Left + 1);
     if (r.Right - 1 > r.Left) FillBrushSpan(y, r.Right - 1, r.Right);
   }
@@ -207,6 +219,7 @@ void TVXGDICanvas::FrameRect(const TRect& r) {
 
 void TVXGDICanvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (!fTarget.Valid()) return;
+  x1 = Near(x1), y1 = Near(y1), x2 = Near(x2), y2 = Near(y2);
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   if (PenVisible() && Pen.Width <= 1 && DashPattern(Pen.Style) != nullptr) {
@@ -225,6 +238,7 @@ void TVXGDICanvas::Rectangle(int x1, int y1, int x2, int y2) {
 
 void TVXGDICanvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (!fTarget.Valid()) return;
+  x1 = Near(x1), y1 = Near(y1), x2 = Near(x2), y2 = Near(y2);
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   DrawRoundShape(x1, y1, x2, y2, (x2 - x1) / 2.0, (y2 - y1) / 2.0);
@@ -232,9 +246,10 @@ void TVXGDICanvas::Ellipse(int x1, int y1, int x2, int y2) {
 
 void TVXGDICanvas::RoundRect(int x1, int y1, int x2, int y2, int X3, int Y3) {
   if (!fTarget.Valid()) return;
+  x1 = Near(x1), y1 = Near(y1), x2 = Near(x2), y2 = Near(y2);
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  DrawRoundShape(x1, y1, x2, y2, std::max(0, X3) / 2.0, std::max(0, Y3) / 2.0);
+  DrawRoundShape(x1, y1, x2, y2, std::clamp(X3, 0, kFar) / 2.0, std::clamp(Y3, 0, kFar) / 2.0);
 }
 
 void TVXGDICanvas::DrawRoundShape(int x1, int y1, int x2, int y2, double rx, double ry) {
@@ -247,7 +262,7 @@ void TVXGDICanvas::DrawRoundShape(int x1, int y1, int x2, int y2, double rx, dou
 
   // The pen runs along the edge of the box; a wide pen is centred on it,
   // except psInsideFrame, which keeps it inside.
-  const int w = std::max(1, Pen.Width);
+  const int w = PenWidthOf(Pen.Width);
   const int out = (pen && Pen.Style != psInsideFrame) ? (w - 1) / 2 : 0;
   const int outR = (pen && Pen.Style != psInsideFrame) ? (w - 1) - out : 0;
   const int L = x1 - out, T = y1 - out, R = x2 + outR, B = y2 + outR;
@@ -282,6 +297,36 @@ void TVXGDICanvas::DrawRoundShape(int x1, int y1, int x2, int y2, double rx, dou
 // ---- lines ----
 
 void TVXGDICanvas::LinePixels(int x1, int y1, int x2, int y2, std::vector<TPoint>& out) const {
+  x1 = Near(x1), y1 = Near(y1), x2 = Near(x2), y2 = Near(y2);
+  bool withEnd = false;
+  // A long line is cut to the clip, widened by the widest pen, first: its
+  // pixels outside are never drawn, and walking them would cost time and
+  // memory by the caller's numbers. (Shorter lines keep every pixel, so a
+  // dash pattern keeps its phase.)
+  constexpr int64_t kWalk = 1 << 16;
+  if (std::abs(int64_t(x2) - x1) > kWalk || std::abs(int64_t(y2) - y1) > kWalk) {
+    const double m = kMaxPenWidth + 2;
+    const double bx0 = fClip.Left - m, bx1 = fClip.Right + m, by0 = fClip.Top - m, by1 = fClip.Bottom + m;
+    const double dx = double(x2) - x1, dy = double(y2) - y1;
+    double t0 = 0, t1 = 1;
+    auto edge = [&](double p, double q) {  // Liang-Barsky: keep p * t <= q
+      if (p == 0) return q >= 0;
+      const double t = q / p;
+      if (p < 0) {
+        if (t > t1) return false;
+        t0 = std::max(t0, t);
+      } else {
+        if (t < t0) return false;
+        t1 = std::min(t1, t);
+      }
+      return true;
+    };
+    if (!edge(-dx, x1 - bx0) || !edge(dx, bx1 - x1) || !edge(-dy, y1 - by0) || !edge(dy, by1 - y1)) return;
+    const int cx1 = int(std::lround(x1 + t0 * dx)), cy1 = int(std::lround(y1 + t0 * dy));
+    const int cx2 = int(std::lround(x1 + t1 * dx)), cy2 = int(std::lround(y1 + t1 * dy));
+    withEnd = t1 < 1;  // the cut end is a pixel of the line, the real end is not
+    x1 = cx1, y1 = cy1, x2 = cx2, y2 = cy2;
+  }
   // Bresenham; the end point is left out.
   const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
@@ -299,12 +344,13 @@ void TVXGDICanvas::LinePixels(int x1, int y1, int x2, int y2, std::vector<TPoint
       y += sy;
     }
   }
+  if (withEnd) out.push_back(TPoint{x2, y2});
 }
 
 void TVXGDICanvas::DrawPolyPixels(const std::vector<TPoint>& path) {
   if (path.empty() || !PenVisible()) return;
   PrepareRop();
-  const int w = std::max(1, Pen.Width);
+  const int w = PenWidthOf(Pen.Width);
   if (w == 1) {
     const TDashPattern* dash = DashPattern(Pen.Style);
     int seg = 0, left = dash ? dash->lengths[0] : 0;
@@ -444,26 +490,41 @@ void TVXGDICanvas::CopyFrom(int dx, int dy, int w, int h, const TVXGDITarget& So
 
 void TVXGDICanvas::StretchFrom(const TRect& Dst, const TVXGDITarget& Source, const TRect& Src) {
   if (!fTarget.Valid() || !Source.Valid() || Dst.IsEmpty() || Src.IsEmpty()) return;
-  if (Dst.Width() == Src.Width() && Dst.Height() == Src.Height()) {
-    CopyFrom(Dst.Left, Dst.Top, Dst.Width(), Dst.Height(), Source, Src.Left, Src.Top);
-    return;
-  }
+  // Sizes in 64 bits: a caller's rectangle may span the whole int range.
+  const int64_t dw = int64_t(Dst.Right) - Dst.Left, dh = int64_t(Dst.Bottom) - Dst.Top;
+  const int64_t sw = int64_t(Src.Right) - Src.Left, sh = int64_t(Src.Bottom) - Src.Top;
   TRect dc;
   if (!IntersectRect(dc, Dst, fClip)) return;
-  const int64_t dw = Dst.Width(), dh = Dst.Height(), sw = Src.Width(), sh = Src.Height();
+  if (dw == sw && dh == sh) {
+    const int64_t sx = int64_t(Src.Left) + (dc.Left - int64_t(Dst.Left));
+    const int64_t sy = int64_t(Src.Top) + (dc.Top - int64_t(Dst.Top));
+    if (sx < 0 || sy < 0 || sx >= Source.Width || sy >= Source.Height) {
+      // Starts outside the source: only the part that reaches into it is copied.
+      const int64_t skipX = std::max<int64_t>(0, -sx), skipY = std::max<int64_t>(0, -sy);
+      if (sx >= Source.Width || sy >= Source.Height || skipX >= dc.Width() || skipY >= dc.Height()) return;
+      CopyFrom(int(dc.Left + skipX), int(dc.Top + skipY), int(dc.Width() - skipX), int(dc.Height() - skipY), Source,
+               int(sx + skipX), int(sy + skipY));
+      return;
+    }
+    CopyFrom(dc.Left, dc.Top, dc.Width(), dc.Height(), Source, int(sx), int(sy));
+    return;
+  }
   const int bpp = fTarget.BytesPerPixel();
-  // The source column of every destination column, computed once.
-  std::vector<int> cols(static_cast<size_t>(dc.Width()));
-  for (int x = dc.Left; x < dc.Right; ++x) cols[x - dc.Left] = Src.Left + static_cast<int>((x - Dst.Left) * sw / dw);
+  // The source column of every destination column, computed once; exact in
+  // 128 bits, where a product of two 32-bit spans fits.
+  auto scale = [](int64_t d, int64_t s, int64_t len) { return int64_t(__int128(d) * s / len); };
+  std::vector<int64_t> cols(static_cast<size_t>(dc.Width()));
+  for (int x = dc.Left; x < dc.Right; ++x)
+    cols[size_t(x - dc.Left)] = Src.Left + scale(int64_t(x) - Dst.Left, sw, dw);
   uint8_t px[3];
   const TVXGDIPixelKind sk = Source.Kind;
   for (int y = dc.Top; y < dc.Bottom; ++y) {
-    const int syy = Src.Top + static_cast<int>((y - Dst.Top) * sh / dh);
+    const int64_t syy = Src.Top + scale(int64_t(y) - Dst.Top, sh, dh);
     uint8_t* d8 = fTarget.Row(y) + bpp * dc.Left;
     const bool rowIn = syy >= 0 && syy < Source.Height;
-    const uint8_t* srow = rowIn ? Source.Row(syy) : nullptr;
+    const uint8_t* srow = rowIn ? Source.Row(int(syy)) : nullptr;
     for (int i = 0; i < dc.Width(); ++i, d8 += bpp) {
-      const int sxx = cols[static_cast<size_t>(i)];
+      const int64_t sxx = cols[static_cast<size_t>(i)];
       if (!rowIn || sxx < 0 || sxx >= Source.Width) continue;  // outside the source: left alone
       if (sk == gpk24BGR) {
         const uint8_t* s8 = srow + 3 * sxx;

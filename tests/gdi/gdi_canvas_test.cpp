@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,61 @@ TEST(GDICanvas, HatchBrushesLeaveTheirGapsUnlessOpaque) {
   s.c.FillRect(Rect(0, 0, 16, 16));
   s.Painted(0, &n);
   EXPECT_EQ(n, 256);
+}
+
+// Shapes, frames, lines and stretches at the ends of the int range draw
+// their visible part, without overflow and without work by the caller's
+// numbers (a frame of any height, a line billions of pixels long).
+TEST(GDICanvas, FarCoordinatesDrawTheirVisiblePart) {
+  constexpr int kMin = INT32_MIN, kMax = INT32_MAX;
+  struct Case {
+    const char* name;
+    std::function<void(TVXGDICanvas&, const TVXGDITarget&)> draw;
+    int painted;  // pixels of the 16 x 16 surface that change
+  };
+  TSurface src(4, 4, gpk8Gray, 200);
+  const Case cases[] = {
+      {"rectangle over everything", [](TVXGDICanvas& c, const TVXGDITarget&) { c.Rectangle(kMin, kMin, kMax, kMax); }, 256},
+      {"ellipse over everything", [](TVXGDICanvas& c, const TVXGDITarget&) { c.Ellipse(kMin, kMin, kMax, kMax); }, 256},
+      {"round rectangle over everything",
+       [](TVXGDICanvas& c, const TVXGDITarget&) { c.RoundRect(kMin, kMin, kMax, kMax, 4, 4); }, 256},
+      {"round rectangle, corners of any size",
+       [](TVXGDICanvas& c, const TVXGDITarget&) { c.RoundRect(-8, -8, 24, 24, kMax, kMax); }, -1},
+      {"frame around the surface",
+       [](TVXGDICanvas& c, const TVXGDITarget&) { c.FrameRect(Rect(-5, -5, kMax, kMax)); }, 0},
+      {"frame, left edge inside",
+       [](TVXGDICanvas& c, const TVXGDITarget&) { c.FrameRect(Rect(3, kMin, kMax, kMax)); }, 16},
+      {"row 5 from end to end",
+       [](TVXGDICanvas& c, const TVXGDITarget&) { c.MoveTo(kMin, 5); c.LineTo(kMax, 5); }, 16},
+      {"the diagonal from far to far",
+       [](TVXGDICanvas& c, const TVXGDITarget&) { c.MoveTo(-(1 << 30), -(1 << 30)); c.LineTo(1 << 30, 1 << 30); }, 16},
+      {"a far line that misses",
+       [](TVXGDICanvas& c, const TVXGDITarget&) { c.MoveTo(kMin, kMin); c.LineTo(kMax, kMin + 3); }, 0},
+      {"a wide pen of any width",
+       [](TVXGDICanvas& c, const TVXGDITarget&) { c.Pen.Width = kMax; c.MoveTo(8, 8); c.LineTo(9, 8); }, 256},
+      {"stretch over everything",
+       [](TVXGDICanvas& c, const TVXGDITarget& s) { c.StretchFrom(Rect(kMin, kMin, kMax, kMax), s, Rect(0, 0, 4, 4)); },
+       256},
+      {"copy the size of the int range",
+       [](TVXGDICanvas& c, const TVXGDITarget& s) {
+         c.StretchFrom(Rect(kMin, 0, kMax, 4), s, Rect(kMin, 0, kMax, 4));
+       },
+       16},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TSurface s(16, 16, gpk8Gray, 0);
+    s.c.Pen.Color = clWhite;
+    s.c.Brush.Color = clWhite;
+    k.draw(s.c, src.t);
+    int n = 0;
+    s.Painted(0, &n);
+    if (k.painted >= 0) {
+      EXPECT_EQ(n, k.painted);
+    } else {
+      EXPECT_GT(n, 0);
+    }
+  }
 }
 
 TEST(GDICanvas, CopiesClipBothSidesAndHandleOverlap) {
