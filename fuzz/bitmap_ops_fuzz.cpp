@@ -24,7 +24,7 @@ TRect AnyRect(TFuzzInput& in) {
 void Step(TFuzzInput& in, std::unique_ptr<TVXBitmap> (&pool)[3]) {
   TVXBitmap& a = *pool[in.Byte() % 3];
   TVXBitmap& b = *pool[in.Byte() % 3];
-  switch (in.Byte() % 34) {
+  switch (in.Byte() % 35) {
     case 0: {
       const auto [w, h] = in.Size();
       a.Allocate(w, h, in.Enum<TVXPixelFormat>(VXPixelFormatCount));
@@ -173,6 +173,7 @@ void Step(TFuzzInput& in, std::unique_ptr<TVXBitmap> (&pool)[3]) {
       if (&a != &b) a.Swap(&b);
       break;
     }
+    case 34: a.SetLocation(in.Enum<TVXLocation>(3)); break;
   }
 }
 

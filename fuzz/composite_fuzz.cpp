@@ -26,6 +26,8 @@ void MakeBitmap(TFuzzInput& in, TVXBitmap& b) {
   for (int y = 0; y < b.Height(); ++y)
     for (int64_t i = 0; i < b.Rowlen(); ++i) b.ScanLine(y)[i] = uint8_t(seed + 13 * y + 7 * i);
   if (in.Bool()) b.AlphaChannel()->Fill(double(in.Byte()));
+  // Rows in memory, on disk or in canvas rows.
+  b.SetLocation(in.Enum<TVXLocation>(3));
 }
 
 void Step(TFuzzInput& in, TVXBitmap& src, TVXBitmap& dst) {

@@ -97,6 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const EVXException&) {
   }
   FillFromInput(in, src);
+  try {
+    src.SetLocation(in.Enum<TVXLocation>(3));  // rows in memory, on disk or in canvas rows
+  } catch (const EVXException&) {
+  }
   for (int i = 0; i < 6 && !in.Empty(); ++i) {
     // Steps may grow the picture legitimately; past a quarter megapixel the run only
     // measures the machine.

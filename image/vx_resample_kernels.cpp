@@ -18,7 +18,9 @@
 
 #include "base/vx_math.h"
 #include "base/vx_settings.h"
+#include "base/vx_exception.h"
 #include "image/vx_bitmap.h"
+#include "image/vx_bitmap_internal.h"
 #include "image/vx_resample_internal.h"
 #include "image/vx_simd.h"
 
@@ -135,6 +137,15 @@ TFlatContrib Flatten(const TContributionList& l) {
   return f;
 }
 
+// The rows of the first pass hold the destination's width at the source's
+// height: when a picture gets wider and lower that is far more than either
+// image, so it stays within the limit of one image, or the resample is
+// refused ("Invalid size").
+void CheckWorkRows(size_t workRow, int sh, size_t bytesPerValue) {
+  const long double bytes = (long double)workRow * sh * bytesPerValue;
+  if (bytes > (long double)VXMaxImageBytes()) throw EVXException("Invalid size");
+}
+
 template <typename T, int C, int MaxV, typename Acc>
 void KernelResampleT(const TVXBitmap& Src, TVXBitmap& Dst, TResampleFilter Filter,
                      TProgressReporter& Progress) {
@@ -142,6 +153,7 @@ void KernelResampleT(const TVXBitmap& Src, TVXBitmap& Dst, TResampleFilter Filte
   const TFlatContrib cx = Flatten(BuildContributions(Filter, sw, dw));
   const TFlatContrib cy = Flatten(BuildContributions(Filter, sh, dh));
   const size_t workRow = size_t(dw) * C;
+  CheckWorkRows(workRow, sh, sizeof(T));
   std::vector<T> work(workRow * size_t(sh));
   std::vector<int> px(cx.Pixel.size());
   for (size_t k = 0; k < px.size(); ++k) px[k] = cx.Pixel[k] * C;
@@ -295,6 +307,7 @@ void Kernel8SSE2(const TVXBitmap& Src, TVXBitmap& Dst, TResampleFilter Filter, i
   const std::shared_ptr<const TFlatContrib> cyp = Contributions(Filter, sh, dh);
   const TFlatContrib &cx = *cxp, &cy = *cyp;
   const size_t workRow = size_t(dw) * C;
+  CheckWorkRows(workRow, sh, 1);
   // Work rows with slack for 16-byte loads past the last one.
   auto workStore = std::make_unique_for_overwrite<uint8_t[]>(workRow * size_t(sh) + 16);
   uint8_t* const work = workStore.get();

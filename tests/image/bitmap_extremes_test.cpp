@@ -547,5 +547,23 @@ TEST(BitmapExtremes, AnOutOfRangePixelFormatIsRefusedAndChangesNothing) {
   EXPECT_EQ(b.PixelFormat(), vx8g);
 }
 
+// A picture made much wider and lower passes through rows of the new width at
+// the old height: beyond the limit of one image the resample is refused and
+// the picture stays as it was (kernel filters, plain and vector forms).
+TEST(BitmapExtremes, ResampleRefusesWorkRowsBeyondTheImageLimit) {
+  const TMaxImageSize limit(4 << 20);
+  for (TResampleFilter f : {rfLanczos3, rfMitchell, rfTriangle})
+    for (TVXPixelFormat fmt : {vx24RGB, vx8g, vx48RGB}) {
+      SCOPED_TRACE(::testing::Message() << int(f) << " " << int(fmt));
+      TVXBitmap b(1, 40000, fmt);
+      b.Fill(77.0);
+      EXPECT_THROW(b.Resample(3000, 1, f), EVXException);
+      EXPECT_EQ(b.Width(), 1);
+      EXPECT_EQ(b.Height(), 40000);
+      b.Resample(8, 1, f);  // 8 x 40000 work values fit
+      EXPECT_EQ(b.Width(), 8);
+    }
+}
+
 }  // namespace
 }  // namespace vexilo
