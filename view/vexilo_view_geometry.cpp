@@ -24,10 +24,6 @@ namespace vexilo {
 
 namespace {
 
-int32_t Sat(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // lo when v <= lo, else hi when v >= hi, else v: lo wins when they cross.
 int32_t ClampView(int64_t v, int32_t lo, int32_t hi) {
   if (v <= lo) return lo;
@@ -342,8 +338,8 @@ void TVexiloView::GetMaxViewXY(int& mx, int& my) const {
   mx = 0;
   my = 0;
   if (a < 1 || b < 1) return;
-  mx = Sat(a - aw);
-  my = Sat(b - ah);
+  mx = SaturateInt32(a - aw);
+  my = SaturateInt32(b - ah);
   if (mx < 0 || fX.ToBitmap(mx) == 0) mx = 0;
   if (my < 0 || fY.ToBitmap(my) == 0) my = 0;
   const int dw = Width() - 2 * fOuterMargin - RulerAreaLeft() - RulerAreaRight();

@@ -15,17 +15,6 @@ namespace {
 
 constexpr int kScrollRange = 65535;
 
-int32_t TruncToInt(Extended v) {
-  if (std::isnan(v)) return 0;
-  if (v <= Extended(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-  if (v >= Extended(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  return int32_t(Trunc(v));
-}
-
-int32_t SatToInt(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // The command of a scroll code; false for the thumb codes (and unknown ones).
 bool ScrollCommandOf(int Code, TVXScrollCommand& cmd) {
   switch (Code) {
@@ -103,8 +92,8 @@ void TVexiloView::UpdateScrollBars() {
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMin = 0;
     si.nMax = kScrollRange;
-    si.nPage = uint32_t(std::max(0, TruncToInt(Extended(area) / Extended(axis.RScroll))));
-    si.nPos = TruncToInt(Extended(axis.View) / Extended(axis.RScroll));
+    si.nPage = uint32_t(std::max(0, TruncI(Extended(area) / Extended(axis.RScroll))));
+    si.nPos = TruncI(Extended(axis.View) / Extended(axis.RScroll));
     host->SetScrollInfo(bar, si, true);
     host->EnableScrollBar(bar, ESB_ENABLE_BOTH);
     ShowScrollBarOnWindow(bar, true);
@@ -128,7 +117,7 @@ void TVexiloView::ScrollMessage(bool Horz, int Code, int Pos) {
   if (ScrollCommandOf(Code, cmd)) {
     DoAxisScroll(Horz, cmd, axis.View);
   } else if ((Code == SB_THUMBPOSITION || Code == SB_THUMBTRACK) && (params.Tracking() || Code != SB_THUMBTRACK)) {
-    DoAxisScroll(Horz, vxscPosition, SatToInt(Round(Extended(uint16_t(Pos)) * Extended(axis.RScroll))));
+    DoAxisScroll(Horz, vxscPosition, SaturateInt32(Round(Extended(uint16_t(Pos)) * Extended(axis.RScroll))));
   }
 }
 
@@ -144,10 +133,10 @@ bool TVexiloView::DoAxisScroll(bool Horz, TVXScrollCommand command, int Position
   const TVXViewAxis& axis = Horz ? fX : fY;
   const TVXScrollBarParams& params = Horz ? fHScrollBarParams : fVScrollBarParams;
   // One bitmap pixel, at least one zoomed pixel.
-  const int unit = std::max(TruncToInt(axis.ZoomD100), 1);
-  const int line = params.LineStep() == -1 ? unit : SatToInt(int64_t(unit) * params.LineStep());
+  const int unit = std::max(TruncI(axis.ZoomD100), 1);
+  const int line = params.LineStep() == -1 ? unit : SaturateInt32(int64_t(unit) * params.LineStep());
   const int area = Horz ? ImageAreaWidth() : ImageAreaHeight();
-  const int page = params.PageStep() == -1 ? area : SatToInt(int64_t(unit) * params.PageStep());
+  const int page = params.PageStep() == -1 ? area : SaturateInt32(int64_t(unit) * params.PageStep());
   const int old = axis.View;
   int64_t target = old;
   int mx, my;
@@ -162,7 +151,7 @@ bool TVexiloView::DoAxisScroll(bool Horz, TVXScrollCommand command, int Position
     case vxscEndScroll: target = old; break;
   }
   // Saturated short of the keep value, which would leave the view unchanged.
-  const int v = std::max(SatToInt(target), VX_KEEP_VIEW + 1);
+  const int v = std::max(SaturateInt32(target), VX_KEEP_VIEW + 1);
   if (Horz)
     SetViewX(v);
   else

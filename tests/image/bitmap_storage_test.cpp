@@ -11,33 +11,13 @@
 #include "base/vx_settings.h"
 #include "image/vx_bitmap.h"
 #include "image/vx_resample.h"
+#include "tests/image/temp_folder.h"
 #include "tests/image/bitmap_test_util.h"
 
 namespace vexilo {
 namespace {
 
-// TempPath set to a fresh folder for the test's lifetime.
-struct TempFolder {
-  std::string path;
-  std::string saved = VXGlobalSettings().TempPath;
-  TempFolder() {
-    char tmpl[] = "/tmp/vxstXXXXXX";
-    path = ::mkdtemp(tmpl);
-    VXGlobalSettings().TempPath = path;
-  }
-  ~TempFolder() {
-    ::chmod(path.c_str(), 0700);
-    ::rmdir(path.c_str());
-    VXGlobalSettings().TempPath = saved;
-  }
-  int Entries() const {
-    int n = 0;
-    DIR* d = ::opendir(path.c_str());
-    while (dirent* e = ::readdir(d)) n += e->d_name[0] != '.';
-    ::closedir(d);
-    return n;
-  }
-};
+using test::TempFolder;
 
 void ExpectCoordinates(const TVXBitmap& b) {
   for (int y = 0; y < b.Height(); ++y)

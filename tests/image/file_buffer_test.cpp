@@ -11,6 +11,7 @@
 
 #include "base/vx_exception.h"
 #include "base/vx_settings.h"
+#include "tests/image/temp_folder.h"
 
 namespace vexilo {
 namespace {
@@ -22,21 +23,7 @@ bool Exists(const std::string& name) {
   return ::stat(name.c_str(), &st) == 0;
 }
 
-// Points TempPath at a folder of the test's own for its lifetime.
-struct TempFolder {
-  std::string path;
-  std::string saved = VXGlobalSettings().TempPath;
-  TempFolder() {
-    char tmpl[] = "/tmp/vxfbXXXXXX";
-    path = ::mkdtemp(tmpl);
-    VXGlobalSettings().TempPath = path;
-  }
-  ~TempFolder() {
-    ::chmod(path.c_str(), 0700);
-    ::rmdir(path.c_str());
-    VXGlobalSettings().TempPath = saved;
-  }
-};
+using test::TempFolder;
 
 TEST(FileBuffer, NamedInTheTempFolderAndGoneWhileOpen) {
   TempFolder dir;
