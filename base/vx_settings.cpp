@@ -13,6 +13,14 @@ int TVXGlobalSettings::PointerDeviceCount() const {
   }
 }
 
+TShortCut TVXGlobalSettings::GetKeyboardShortcuts(TVXKeyboardShortcut Which) const {
+  return Which < VXKeyboardShortcutCount ? fShortcuts[Which] : scNone;
+}
+
+void TVXGlobalSettings::SetKeyboardShortcuts(TVXKeyboardShortcut Which, TShortCut Value) {
+  if (Which < VXKeyboardShortcutCount) fShortcuts[Which] = Value;
+}
+
 TVXGlobalSettings& VXGlobalSettings() {
   static TVXGlobalSettings settings;
   return settings;

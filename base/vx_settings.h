@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/vx_resample_filter.h"
+#include "base/vx_shortcuts.h"
 
 namespace vexilo {
 
@@ -49,7 +50,16 @@ class TVXGlobalSettings {
   int SystemHScrollBarHeight = 17;
   int SystemVScrollBarWidth = 17;
 
+  // The shortcut of each keyboard action of the views; scNone turns the
+  // action off. An action outside the table reads scNone and is not stored.
+  TShortCut GetKeyboardShortcuts(TVXKeyboardShortcut Which) const;
+  void SetKeyboardShortcuts(TVXKeyboardShortcut Which, TShortCut Value);
+
  private:
+  TShortCut fShortcuts[VXKeyboardShortcutCount] = {
+      VXDefaultShortcuts[0], VXDefaultShortcuts[1], VXDefaultShortcuts[2],
+      VXDefaultShortcuts[3], VXDefaultShortcuts[4],
+  };
   std::function<int()> fPointerDeviceQuery;
 };
 

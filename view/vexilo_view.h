@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/vx_resample_filter.h"
+#include "base/vx_shortcuts.h"
 #include "base/vx_types.h"
 #include "image/vx_compositing.h"
 #include "view/vx_geometry_types.h"
@@ -536,6 +537,9 @@ class TVexiloView : public TVXView {
   TVXUserInteractionNotify OnUserInteraction;
   // Every key press and release, after the tools have seen it.
   TVXVirtualKeyEvent OnVirtualKey;
+  // A key press matched one of the global keyboard shortcuts; clearing Allow
+  // keeps the view from acting on it.
+  std::function<void(TVXView* Sender, TShortCut Shortcut, bool& Allow)> OnKeyboardShortcut;
 
   // The last button press (client coordinates) and the view origin then.
   TPoint MouseDownPos() const { return TPoint{fMouseDownX, fMouseDownY}; }
@@ -547,6 +551,10 @@ class TVexiloView : public TVXView {
   void DoVirtualKey(uint32_t VKey, uint32_t KeyData, bool KeyDown);
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyUp(uint16_t& Key, TShiftState Shift) override;
+  // Whether the key press is the global shortcut Which (never when that is
+  // scNone) and OnKeyboardShortcut allows it; the caller then acts and
+  // consumes the key.
+  bool TakeShortcut(TVXKeyboardShortcut Which, uint16_t Key, TShiftState Shift);
 
   // ---- mouse routing (vexilo_view_mouse.cpp) ----
   // Each handler raises the control's event, then offers the input to the

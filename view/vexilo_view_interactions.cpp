@@ -6,6 +6,8 @@
 
 #include "view/vexilo_view.h"
 
+#include "base/vx_settings.h"
+
 #include "tools/vx_brush_tool.h"
 #include "tools/vx_layer_interactions.h"
 #include "tools/vx_other_tools.h"
@@ -267,6 +269,14 @@ bool IsSelectionMode(const TVXMouseInteract& set) {
   return false;
 }
 }  // namespace
+
+bool TVexiloView::TakeShortcut(TVXKeyboardShortcut Which, uint16_t Key, TShiftState Shift) {
+  const TShortCut sc = VXGlobalSettings().GetKeyboardShortcuts(Which);
+  if (sc == scNone || ShortCutOf(Key, Shift) != sc) return false;
+  bool allow = true;
+  if (OnKeyboardShortcut) OnKeyboardShortcut(this, sc, allow);
+  return allow;
+}
 
 void TVexiloView::KeyDown(uint16_t& Key, TShiftState Shift) {
   TVXView::KeyDown(Key, Shift);
