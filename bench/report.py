@@ -27,6 +27,8 @@ TARGETS = [
     ("paint-64-vs-full-zoom250", ">=", 100.0),
     ("tip-build-50-aa-vs-cairo-disc-50", ">=", 0.5),
     ("file-row-scan-4k-vs-memcpy", "report", None),
+    # Against a fixed budget: the peer side only reports that time.
+    ("undo-snapshot-4k", ">=", 1.0),
 ]
 
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -56,6 +58,18 @@ def load(path):
         ms = b["real_time"] * TO_MS[b.get("time_unit", "ns")]
         best[name] = min(ms, best.get(name, ms))
     return best
+
+
+def resident(path):
+    """The last run of each benchmark that reports resident memory
+    (counters canvas_MiB, with_30_snapshots_MiB, extra_pct)."""
+    with open(path) as f:
+        data = json.load(f)
+    found = {}
+    for b in data.get("benchmarks", []):
+        if b.get("run_type", "iteration") == "iteration" and "extra_pct" in b:
+            found[b.get("run_name", b["name"])] = b
+    return found
 
 
 def target_text(kind, value, ratio):
@@ -93,6 +107,9 @@ def main():
     print()
     for r in table:
         print(f"ratio {r[0]} {r[5]:.4f}")
+    for name, b in sorted(resident(sys.argv[1]).items()):
+        print(f"resident {name} canvas {b['canvas_MiB']:.1f} MiB, with 30 snapshots "
+              f"{b['with_30_snapshots_MiB']:.1f} MiB ({b['extra_pct']:+.1f} %)")
 
 
 if __name__ == "__main__":

@@ -90,6 +90,7 @@ if(VEXILO_BUILD_TESTS)
   vexilo_test_folder(gdi vexilo_gdi)
   vexilo_test_folder(platform vexilo_platform)
   vexilo_test_folder(view vexilo_core)
+  vexilo_test_folder(proc vexilo_core)
   if(VEXILO_WITH_QT)
     vexilo_test_folder(app vexilo_qt)
     # The pen tests feed tablet events through Qt's window system interface

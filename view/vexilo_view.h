@@ -11,6 +11,7 @@
 //   vexilo_view_interactions.cpp  the tool list's call sites and interaction modes
 //   vexilo_view_pointer.cpp   pen pointer updates (their decisions: vx_pointer_decision.h)
 //   vexilo_view_mouse.cpp     mouse presses, moves, releases and leaving, routed to the tools
+//   vexilo_view_undo.cpp      the processing component (undo history) and its keys
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "base/vx_shortcuts.h"
 #include "base/vx_types.h"
 #include "image/vx_compositing.h"
+#include "proc/vexilo_proc.h"
 #include "view/vx_geometry_types.h"
 #include "view/vx_layer.h"
 #include "view/vx_pointer_decision.h"
@@ -93,6 +95,19 @@ class TVexiloView : public TVXView {
   int LayersCount() const { return static_cast<int>(fLayers.size()); }
   TVXLayer* Layers(int i) const { return fLayers[static_cast<size_t>(i)].get(); }
   int LayersCurrent() const { return fLayersCurrent; }
+
+  TVXLayerOptions LayerOptions() const { return fLayerOptions; }
+  void SetLayerOptions(TVXLayerOptions v) { fLayerOptions = v; }
+
+  // ---- the processing component: the undo history (vexilo_view_undo.cpp) ----
+  // Created on first read, attached to this view and given the view's undo
+  // events; destroyed with the view.
+  TVexiloProc* Proc();
+  // Assigning them also assigns the component's.
+  const TVXSaveUndoEvent& OnSaveUndo() const { return fOnSaveUndo; }
+  void SetOnSaveUndo(TVXSaveUndoEvent v);
+  const TVXOnUndoRedoEvent& OnUndoRedo() const { return fOnUndoRedo; }
+  void SetOnUndoRedo(TVXOnUndoRedoEvent v);
 
   // ---- the back buffer (the client area composed off-screen) ----
   TVXBitmap* BackBuffer() const { return fBackBuffer.get(); }
@@ -228,6 +243,10 @@ class TVexiloView : public TVXView {
   std::vector<std::unique_ptr<TVXLayer>> fLayers;
   int fLayersCurrent = 0;
   std::unique_ptr<TVXBitmap> fBackBuffer;
+  std::unique_ptr<TVexiloProc> fVexiloProc;  // nil until Proc is first read
+  TVXSaveUndoEvent fOnSaveUndo;
+  TVXOnUndoRedoEvent fOnUndoRedo;
+  TVXLayerOptions fLayerOptions = DefaultLayerOptions();
 
   // ---- image state ----
   bool fVXBitmapValid = true;

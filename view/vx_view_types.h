@@ -46,6 +46,14 @@ enum TVXDisplayOption : uint8_t {
 };
 using TVXDisplayOptions = TVXSet<TVXDisplayOption, 8>;
 
+// How the view treats its layers and the changes made to them.
+enum TVXLayerOption : uint8_t {
+  loAutoUndoChangesByUser = 0,  // the tools save an undo step before changing the image
+};
+using TVXLayerOptions = TVXSet<TVXLayerOption, 32>;
+
+inline TVXLayerOptions DefaultLayerOptions() { return TVXLayerOptions{loAutoUndoChangesByUser}; }
+
 // The outline the view draws around the mouse (the brush shows its size with it).
 enum TVXCursorShape : uint8_t { vxcsDefault = 0, vxcsCircle, vxcsRectangle, vxcsRoundRect, vxcsCustom };
 

@@ -1,0 +1,462 @@
+// The undo history of a view: saving, trimming, walking back and forth,
+// where snapshots are kept, and steps that cannot be had changing nothing.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../image/temp_folder.h"
+#include "base/vx_settings.h"
+#include "image/vx_bitmap.h"
+#include "proc/vexilo_proc.h"
+#include "view/vexilo_view.h"
+
+namespace vexilo {
+namespace {
+
+using test::TempFolder;
+
+// Each state of the image is told apart by the red byte of every pixel.
+void Paint(TVexiloView& v, int mark) { v.VXBitmap()->Fill(TRGBA{0, 0, uint8_t(mark), 255}); }
+int Mark(const TVXBitmap* b) { return b->Pixels(b->Width() - 1, b->Height() - 1).r; }
+int Mark(TVexiloView& v) { return Mark(v.VXBitmap()); }
+
+// Marks of the snapshots in a list, oldest first.
+std::vector<int> Marks(const TVXUndoStore& list) {
+  std::vector<int> m;
+  for (int i = 0; i < list.Count(); ++i) m.push_back(Mark(list.UndoObjects(i)->Bitmap.get()));
+  return m;
+}
+
+// A view with a w x h image and a history of `limit`, holding the snapshots
+// of the states marked 1..saves (the image then shows saves + 1).
+struct THistory {
+  TVexiloView view;
+  TVexiloProc* proc;
+  explicit THistory(int limit = 30, int saves = 0, int w = 16, int h = 12) {
+    view.VXBitmap()->Allocate(w, h, vx24RGB);
+    proc = view.Proc();
+    proc->SetUndoLimit(limit);
+    for (int k = 1; k <= saves; ++k) {
+      Paint(view, k);
+      proc->SaveUndo("step " + std::to_string(k), vxuImage, true, 100 + k);
+    }
+    Paint(view, saves + 1);
+  }
+};
+
+int OpenFiles() {
+  int n = 0;
+  DIR* d = ::opendir("/proc/self/fd");
+  while (dirent* e = ::readdir(d)) n += e->d_name[0] != '.';
+  ::closedir(d);
+  return n;
+}
+
+TEST(UndoHistory, ViewCreatesItsComponentOnFirstRead) {
+  TVexiloView v;
+  int saves = 0, steps = 0;
+  v.SetOnSaveUndo([&](TVexiloProc*, TVXUndoSource) { ++saves; });
+  EXPECT_TRUE(v.LayerOptions().Contains(loAutoUndoChangesByUser));
+  TVexiloProc* p = v.Proc();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(v.Proc(), p);
+  EXPECT_EQ(p->AttachedVexiloView(), &v);
+  EXPECT_EQ(p->AttachedBitmap(), v.VXBitmap());
+  EXPECT_TRUE(p->AutoUndo());
+  EXPECT_EQ(p->UndoLimit(), 1);
+  EXPECT_EQ(p->UndoLocation(), vxFile);
+  EXPECT_FALSE(TVexiloProc().AutoUndo());
+  // Events set before and after the component exists both reach it.
+  v.SetOnUndoRedo([&](TVexiloProc*, bool, TVXUndoSource, TVXUndoObject*, int, bool&) { ++steps; });
+  v.VXBitmap()->Allocate(4, 4, vx24RGB);
+  p->SaveUndo();
+  p->Undo();
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(steps, 1);
+}
+
+TEST(UndoHistory, LimitKeepsTheNewestSnapshots) {
+  struct Case {
+    int limit, saves;
+    std::vector<int> kept;
+  };
+  const Case cases[] = {
+      {1, 3, {3}},
+      {30, 31, [] {
+         std::vector<int> m;
+         for (int k = 2; k <= 31; ++k) m.push_back(k);
+         return m;
+       }()},
+      {3, 2, {1, 2}},
+      {0, 3, {}},
+      {-5, 3, {}},
+      {INT_MIN, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    int events = 0;
+    THistory h(c.limit);
+    h.proc->OnSaveUndo = [&](TVexiloProc*, TVXUndoSource) { ++events; };
+    for (int k = 1; k <= c.saves; ++k) {
+      Paint(h.view, k);
+      h.proc->SaveUndo();
+    }
+    EXPECT_GE(h.proc->UndoLimit(), 0);
+    EXPECT_EQ(Marks(h.proc->UndoList()), c.kept);
+    // A save that stores nothing raises nothing.
+    EXPECT_EQ(events, c.kept.empty() ? 0 : c.saves);
+  }
+}
+
+TEST(UndoHistory, LoweringTheLimitTrimsAtTheNextSave) {
+  THistory h(30, 30);
+  h.proc->SetUndoLimit(5);
+  EXPECT_EQ(h.proc->UndoCount(), 30);
+  h.proc->SaveUndo();
+  EXPECT_EQ(Marks(h.proc->UndoList()), (std::vector<int>{27, 28, 29, 30, 31}));
+}
+
+TEST(UndoHistory, ImagesBelowTwoPixelsAreNotSaved) {
+  for (auto [w, h] : {std::pair{1, 100}, {100, 1}, {1, 1}}) {
+    THistory hist(30, 0, w, h);
+    int events = 0;
+    hist.proc->OnSaveUndo = [&](TVexiloProc*, TVXUndoSource) { ++events; };
+    hist.proc->SaveUndo();
+    hist.proc->SaveRedo();
+    EXPECT_EQ(hist.proc->UndoCount() + hist.proc->RedoCount() + events, 0) << w << "x" << h;
+  }
+}
+
+TEST(UndoHistory, UndoWithoutMovesAppliesTheNewestAgain) {
+  THistory h(30, 2);
+  for (int round = 0; round < 2; ++round) {
+    Paint(h.view, 50 + round);
+    h.proc->Undo(false);
+    EXPECT_EQ(Mark(h.view), 2);
+    EXPECT_EQ(h.proc->UndoCount(), 2);
+    EXPECT_EQ(h.proc->RedoCount(), 0);
+  }
+  h.proc->Redo(false);  // nothing to redo
+  EXPECT_EQ(Mark(h.view), 2);
+}
+
+TEST(UndoHistory, OneEntryUndoThenRedo) {
+  THistory h(30, 1);
+  std::vector<std::string> log;
+  h.proc->OnSaveUndo = [&](TVexiloProc*, TVXUndoSource s) { log.push_back("save " + std::to_string(s)); };
+  h.proc->OnUndoRedo = [&](TVexiloProc*, bool undo, TVXUndoSource s, TVXUndoObject* obj, int, bool&) {
+    log.push_back(std::string(undo ? "undo " : "redo ") + std::to_string(Mark(obj->Bitmap.get())));
+  };
+  int changes = 0;
+  h.view.OnImageChange = [&](TVXView*) { ++changes; };
+
+  h.proc->Undo(true);
+  EXPECT_EQ(Mark(h.view), 1);
+  EXPECT_EQ(h.proc->UndoCount(), 0);
+  EXPECT_EQ(Marks(h.proc->RedoList()), std::vector<int>{2});
+  EXPECT_EQ(h.proc->RedoCaptions(0), "step 1");
+
+  h.proc->Redo(true);
+  EXPECT_EQ(Mark(h.view), 2);
+  EXPECT_EQ(h.proc->RedoCount(), 0);
+  EXPECT_EQ(Marks(h.proc->UndoList()), std::vector<int>{1});
+  EXPECT_EQ(h.proc->UndoCaptions(0), "step 1");
+  EXPECT_EQ(log, (std::vector<std::string>{"undo 1", "redo 2", "save 1"}));
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(UndoHistory, UndoAtWalksSeveralSteps) {
+  THistory h(30, 5);  // snapshots 1..5, the image shows 6
+  h.proc->UndoAt(2, true);
+  EXPECT_EQ(Mark(h.view), 3);
+  EXPECT_EQ(Marks(h.proc->UndoList()), (std::vector<int>{1, 2}));
+  // Newest redo entry: the state one step after the restored one.
+  EXPECT_EQ(Marks(h.proc->RedoList()), (std::vector<int>{6, 5, 4}));
+  EXPECT_EQ(h.proc->RedoCaptions(0), "step 3");
+  EXPECT_EQ(h.proc->RedoCaptions(2), "step 5");
+  h.proc->Redo(true);
+  EXPECT_EQ(Mark(h.view), 4);
+  EXPECT_EQ(Marks(h.proc->UndoList()), (std::vector<int>{1, 2, 3}));
+  h.proc->RedoAt(1, true);
+  EXPECT_EQ(Mark(h.view), 6);
+  EXPECT_EQ(Marks(h.proc->UndoList()), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(h.proc->UndoCaptions(0), "step 5");
+  EXPECT_EQ(h.proc->RedoCount(), 0);
+}
+
+TEST(UndoHistory, WalkingBackAndForthRestoresEveryState) {
+  THistory h(30, 30);
+  for (int k = 30; k >= 1; --k) {
+    h.proc->Undo(true);
+    ASSERT_EQ(Mark(h.view), k);
+  }
+  for (int k = 2; k <= 31; ++k) {
+    h.proc->Redo(true);
+    ASSERT_EQ(Mark(h.view), k);
+  }
+  EXPECT_EQ(h.proc->UndoCount(), 30);
+  EXPECT_EQ(h.proc->RedoCount(), 0);
+}
+
+TEST(UndoHistory, BothListsKeepToTheLimit) {
+  THistory h(5, 5);
+  h.proc->SetUndoLimit(2);
+  h.proc->UndoAt(4, true);
+  EXPECT_EQ(Mark(h.view), 1);
+  // The two steps right after the restored state are kept.
+  EXPECT_EQ(Marks(h.proc->RedoList()), (std::vector<int>{3, 2}));
+  h.proc->Redo(true);
+  EXPECT_EQ(Mark(h.view), 2);
+  h.proc->Redo(true);
+  EXPECT_EQ(Mark(h.view), 3);
+  EXPECT_LE(h.proc->UndoCount(), 2);
+}
+
+TEST(UndoHistory, HandledSkipsTheRestoreButStillMoves) {
+  THistory h(30, 3);
+  h.proc->OnUndoRedo = [](TVexiloProc*, bool, TVXUndoSource, TVXUndoObject*, int, bool& handled) {
+    handled = true;
+  };
+  h.proc->UndoAt(1, true);
+  EXPECT_EQ(Mark(h.view), 4);
+  EXPECT_EQ(Marks(h.proc->UndoList()), std::vector<int>{1});
+  EXPECT_EQ(Marks(h.proc->RedoList()), (std::vector<int>{4, 3}));
+}
+
+TEST(UndoHistory, ChangingTheLocationDropsOnlyTheNewest) {
+  THistory h(30, 3);
+  h.proc->SetUndoLocation(vxFile);
+  EXPECT_EQ(h.proc->UndoCount(), 3);
+  h.proc->SetUndoLocation(vxMemory);
+  EXPECT_EQ(Marks(h.proc->UndoList()), (std::vector<int>{1, 2}));
+  EXPECT_EQ(h.proc->UndoLocation(), vxMemory);
+}
+
+TEST(UndoHistory, SnapshotsAreKeptWhereTheirFormatSurvives) {
+  TempFolder dir;
+  struct Case {
+    TVXLocation asked;
+    TVXPixelFormat format;
+    TVXLocation kept;
+  };
+  const Case cases[] = {
+      {vxFile, vx24RGB, vxFile},    {vxMemory, vx24RGB, vxFile}, {vxTBitmap, vx24RGB, vxTBitmap},
+      {vxTBitmap, vx16g, vxFile},   {vxTBitmap, vx48RGB, vxFile}, {vxMemory, vx32f, vxFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.asked) << " " << int(c.format));
+    THistory h;
+    h.proc->SetUndoLocation(c.asked);
+    TVXBitmap* img = h.view.VXBitmap();
+    img->Allocate(9, 7, c.format);
+    for (int y = 0; y < img->Height(); ++y)
+      for (int x = 0; x < int(img->Rowlen()); ++x) img->ScanLine(y)[x] = uint8_t(x * 7 + y * 31 + 1);
+    img->AlphaFillRect(0, 0, 3, 3, 77);
+    TVXBitmap before(img);
+    h.proc->SaveUndo();
+    ASSERT_EQ(h.proc->UndoCount(), 1);
+    const TVXBitmap* snap = h.proc->UndoList().UndoObjects(0)->Bitmap.get();
+    EXPECT_EQ(snap->Location(), c.kept);
+    img->Fill(0.0);
+    img->RemoveAlphaChannel();
+    h.proc->Undo();
+    ASSERT_EQ(img->PixelFormat(), c.format);
+    for (int y = 0; y < img->Height(); ++y)
+      ASSERT_EQ(0, std::memcmp(img->ScanLine(y), before.ScanLine(y), size_t(img->Rowlen()))) << y;
+    EXPECT_EQ(img->Alpha(2, 2), 77);
+    EXPECT_EQ(img->Alpha(5, 5), 255);
+  }
+}
+
+TEST(UndoHistory, SnapshotFilesGoWithTheView) {
+  TempFolder dir;
+  const int files = OpenFiles();
+  {
+    THistory h(30, 5);
+    EXPECT_GT(OpenFiles(), files);
+    EXPECT_EQ(h.proc->UndoList().UndoObjects(0)->Bitmap->Location(), vxFile);
+    EXPECT_EQ(dir.Entries(), 0);  // unlinked as soon as they are open
+    h.proc->UndoAt(4, true);
+    EXPECT_EQ(Mark(h.view), 1);
+  }
+  EXPECT_EQ(dir.Entries(), 0);
+  EXPECT_EQ(OpenFiles(), files);
+}
+
+// The temporary folder fails; the snapshot falls back to memory, unless
+// that cannot be had either: then it is refused with an error, nothing is
+// added and the image is untouched.
+TEST(UndoHistory, SnapshotWithoutStorageIsRefused) {
+  TempFolder dir;
+  VXGlobalSettings().TempPath = dir.path + "/missing/deeper";
+  const int64_t savedMax = VXGlobalSettings().MaxImageSize;
+  for (bool memory : {true, false}) {
+    SCOPED_TRACE(memory);
+    THistory h(30, 2);
+    int events = 0;
+    h.proc->OnSaveUndo = [&](TVexiloProc*, TVXUndoSource) { ++events; };
+    h.view.VXBitmap()->AlphaChannel();
+    if (!memory) VXGlobalSettings().MaxImageSize = 100;
+    if (memory) {
+      h.proc->SaveUndo();
+      EXPECT_EQ(h.proc->UndoList().UndoObjects(2)->Bitmap->Location(), vxMemory);
+      EXPECT_EQ(Marks(h.proc->UndoList()), (std::vector<int>{1, 2, 3}));
+    } else {
+      EXPECT_THROW(h.proc->SaveUndo(), EVXException);
+      EXPECT_EQ(Marks(h.proc->UndoList()), (std::vector<int>{1, 2}));
+      EXPECT_EQ(events, 0);
+    }
+    VXGlobalSettings().MaxImageSize = savedMax;
+    EXPECT_EQ(Mark(h.view), 3);
+  }
+  VXGlobalSettings().MaxImageSize = savedMax;
+}
+
+// An undo or redo that cannot be applied raises and leaves both lists and
+// the image as they were.
+TEST(UndoHistory, FailedStepChangesNothing) {
+  const int64_t savedMax = VXGlobalSettings().MaxImageSize;
+  enum Cause { HandlerThrows, NoMemoryForTheImage, ObjectSnapshot };
+  for (Cause cause : {HandlerThrows, NoMemoryForTheImage, ObjectSnapshot})
+    for (bool undo : {true, false})
+      for (bool moves : {true, false}) {
+        SCOPED_TRACE(testing::Message() << cause << " " << undo << " " << moves);
+        THistory h(30, 3);
+        h.proc->UndoAt(1, true);  // image 2; undo {1}, redo {4, 3}
+        if (cause == ObjectSnapshot) {
+          h.proc->SaveUndo(vxuObject, false);
+          h.proc->SaveRedo(vxuObject);
+        }
+        const auto undoBefore = h.proc->UndoCount();
+        const auto redoBefore = cause == ObjectSnapshot ? std::vector<int>{} : Marks(h.proc->RedoList());
+        if (cause == HandlerThrows)
+          h.proc->OnUndoRedo = [](TVexiloProc*, bool, TVXUndoSource, TVXUndoObject*, int, bool&) {
+            throw EVXException("refused");
+          };
+        if (cause == NoMemoryForTheImage) VXGlobalSettings().MaxImageSize = 100;
+        EXPECT_THROW(undo ? h.proc->Undo(moves) : h.proc->Redo(moves), EVXException);
+        VXGlobalSettings().MaxImageSize = savedMax;
+        EXPECT_EQ(Mark(h.view), 2);
+        EXPECT_EQ(h.proc->UndoCount(), undoBefore);
+        if (cause != ObjectSnapshot) {
+          EXPECT_EQ(Marks(h.proc->RedoList()), redoBefore);
+        }
+        EXPECT_EQ(h.proc->RedoCount(), cause == ObjectSnapshot ? 3 : 2);
+      }
+  VXGlobalSettings().MaxImageSize = savedMax;
+}
+
+TEST(UndoHistory, PositionsOutsideTheListsDoNothing) {
+  THistory h(30, 3);
+  h.proc->Undo(true);  // undo {1, 2}, redo {4}, image 3
+  for (int pos : {-1, 2, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE(pos);
+    h.proc->UndoAt(pos, true);
+    h.proc->RedoAt(pos == 2 ? 1 : pos, true);
+    h.proc->ClearUndoAt(pos);
+    h.proc->ClearRedoAt(pos == 2 ? 1 : pos);
+    h.proc->SetUndoCaptions(pos, "x");
+    EXPECT_EQ(h.proc->UndoCaptions(pos), "");
+    EXPECT_EQ(h.proc->RedoCaptions(pos), "");
+    TVXUndoSource src = vxuImage;
+    int op = 1, idx = 1;
+    std::string caption = "y";
+    EXPECT_FALSE(h.proc->GetUndoInfo(pos, src, op, caption, idx));
+    EXPECT_EQ(src, vxuUnknown);
+    EXPECT_EQ(op, 0);
+    EXPECT_EQ(caption, "");
+    EXPECT_EQ(idx, -1);
+    EXPECT_FALSE(h.proc->GetRedoInfo(pos == 2 ? 1 : pos, src, op));
+    const TVXUndoStore& list = h.proc->UndoList();
+    EXPECT_EQ(list.UndoObjects(pos), nullptr);
+    EXPECT_EQ(list.UndoSources(pos), vxuUnknown);
+    EXPECT_EQ(list.MViewIndexes(pos), -1);
+    EXPECT_EQ(list.LayerIndexes(pos), -1);
+  }
+  EXPECT_EQ(Mark(h.view), 3);
+  EXPECT_EQ(Marks(h.proc->UndoList()), (std::vector<int>{1, 2}));
+  EXPECT_EQ(Marks(h.proc->RedoList()), std::vector<int>{4});
+}
+
+TEST(UndoHistory, InformationAndClearing) {
+  THistory h(30, 4);
+  TVXUndoSource src;
+  int op, idx;
+  std::string caption;
+  ASSERT_TRUE(h.proc->GetUndoInfo(0, src, op, caption, idx));
+  EXPECT_EQ(src, vxuImage);
+  EXPECT_EQ(op, 104);
+  EXPECT_EQ(caption, "step 4");
+  EXPECT_EQ(idx, 0);  // no image index: the layer
+  h.proc->SetUndoCaptions(1, "renamed");
+  EXPECT_EQ(h.proc->UndoCaptions(1), "renamed");
+
+  h.proc->ClearUndoAt(1);
+  EXPECT_EQ(Marks(h.proc->UndoList()), (std::vector<int>{1, 2, 4}));
+  h.proc->ClearUndo();
+  EXPECT_EQ(Marks(h.proc->UndoList()), (std::vector<int>{1, 2}));
+  h.proc->SaveRedo();
+  h.proc->SaveRedoCaptioned("r");
+  EXPECT_EQ(h.proc->RedoCaptions(0), "r");
+  h.proc->ClearRedo();
+  EXPECT_EQ(h.proc->RedoCount(), 1);
+  h.proc->SaveUndoCaptioned("kept redo");
+  EXPECT_EQ(h.proc->RedoCount(), 1);
+  h.proc->ClearUndoOfLayer(1);
+  EXPECT_EQ(h.proc->UndoCount(), 3);
+  h.proc->ClearUndoOfLayer(0);
+  EXPECT_EQ(h.proc->UndoCount() + h.proc->RedoCount(), 0);
+  h.proc->SaveUndo();
+  h.proc->SaveRedo();
+  h.proc->ClearAllUndo();
+  h.proc->ClearAllRedo();
+  EXPECT_FALSE(h.proc->CanUndo());
+  EXPECT_FALSE(h.proc->CanRedo());
+}
+
+TEST(UndoHistory, UndoRectCopiesBackOneRectangle) {
+  struct Case {
+    int x1, y1, x2, y2;
+    TRect restored;  // end-exclusive; empty: nothing
+  };
+  const Case cases[] = {
+      {2, 3, 5, 6, {2, 3, 6, 7}},
+      {5, 6, 2, 3, {2, 3, 6, 7}},
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX, {0, 0, 16, 12}},
+      {-10, 4, 1, 4, {0, 4, 2, 5}},
+      {20, 20, 30, 30, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2);
+    THistory h(30, 1);
+    h.proc->UndoRect(c.x1, c.y1, c.x2, c.y2);
+    const TVXBitmap* b = h.view.VXBitmap();
+    for (int y = 0; y < b->Height(); ++y)
+      for (int x = 0; x < b->Width(); ++x) {
+        const bool in = x >= c.restored.Left && x < c.restored.Right && y >= c.restored.Top && y < c.restored.Bottom;
+        ASSERT_EQ(b->Pixels(x, y).r, in ? 1 : 2) << x << "," << y;
+      }
+    EXPECT_EQ(h.proc->UndoCount(), 1);
+  }
+}
+
+TEST(UndoHistory, WorksOnABareImage) {
+  TVXBitmap img(8, 8, vx24RGB);
+  TVexiloProc proc;
+  proc.SetAttachedBitmap(&img);
+  proc.SetUndoLimit(3);
+  img.Fill(TRGBA{0, 0, 5, 255});
+  proc.SaveUndo();
+  img.Fill(TRGBA{0, 0, 6, 255});
+  proc.Undo(true);
+  EXPECT_EQ(Mark(&img), 5);
+  proc.Redo(true);
+  EXPECT_EQ(Mark(&img), 6);
+}
+
+}  // namespace
+}  // namespace vexilo
