@@ -23,6 +23,10 @@ class TVXGlobalSettings {
   // ("Invalid size") rather than promised by the kernel and failing when
   // touched. Hosts that must stay small (a fuzzer, a test) lower it.
   int64_t MaxImageSize = -1;
+  // The largest single block of memory an image may take; a larger one is
+  // stored in fragments or on disk instead. Negative: no limit. Hosts whose
+  // address space is scarce or fragmented lower it.
+  int64_t MaxMemoryBlock = -1;
 
   // Pixel conversions (gray = (r*R + g*G + b*B) div 100).
   int RedToGrayCoef = 21;

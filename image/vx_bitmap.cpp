@@ -192,6 +192,10 @@ bool TVXBitmap::AllocateStorage(int64_t Size) {
     fLocation = vxMemory;
   }
   if (fStore->Allocate(Size, fMemoryAllocator)) return true;
+  // No block of the whole size: fragments of whole rows, then the disk.
+  if (fLocation == vxMemory && VXGlobalSettings().AutoFragmentBitmap &&
+      fStore->AllocateFragments(fRowLen, fHeight))
+    return true;
   if (fLocation != vxMemory || !VXGlobalSettings().AutoLocateOnDisk) return false;
   if (!fMemMap) fMemMap = std::make_unique<TVXFileBuffer>();
   if (!fMemMap->AllocateFile("IMG", true, Size)) return false;
@@ -276,6 +280,7 @@ bool TVXBitmap::IsEmpty() const {
 }
 
 uint8_t* TVXBitmap::Memory() const { return fStore->Memory(); }
+int TVXBitmap::FragmentsCount() const { return fStore->FragmentsCount(); }
 
 void TVXBitmap::EncapsulateMemory(void* mem, int bmpWidth, int bmpHeight,
                                   TVXPixelFormat bmpPixelFormat, bool DoFreeImage,
@@ -406,8 +411,11 @@ uint8_t* TVXBitmap::GetScanLine(int Row) const {
     return fWorkingMap;
   }
   uint8_t* m = fStore->Memory();
-  if (!m) return nullptr;
-  return m + StoredRow(Row) * fRowLen;
+  if (m) return m + StoredRow(Row) * fRowLen;
+  if (fStore->FragmentsCount() == 0) return nullptr;
+  // Fragments hold the rows in the order the file does: top row first for a
+  // bottom-up image.
+  return fStore->FragmentRow(fOrigin == vxboBOTTOMLEFT ? int64_t(Row) : int64_t(fHeight) - 1 - Row);
 }
 
 uint8_t* TVXBitmap::GetRow(int Row) {

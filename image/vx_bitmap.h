@@ -106,7 +106,7 @@ class TVXBitmap : public TVXBaseBitmap {
   void SetMinFileSize(int64_t Value) { fMinFileSize = Value; }
   // Start of the row block of an image in memory (nil otherwise).
   uint8_t* Memory() const;
-  int FragmentsCount() const { return 0; }
+  int FragmentsCount() const;
   // The anti-aliased drawing canvas over this image, created on first use:
   // the image moves to vxTBitmap first (which raises for a format there is
   // no room for) and the canvas refuses formats other than vx24RGB and

@@ -11,6 +11,7 @@
 #include "base/vx_settings.h"
 #include "image/vx_bitmap.h"
 #include "image/vx_resample.h"
+#include "image/vx_row_store.h"
 #include "tests/image/temp_folder.h"
 #include "tests/image/bitmap_test_util.h"
 
@@ -278,6 +279,105 @@ TEST(BitmapStorage, CompositingWithFileImages) {
           ASSERT_EQ(fd->Alpha(x, y), md->Alpha(x, y)) << name << " " << disk << " at " << x << "," << y;
         }
     }
+  }
+}
+
+// Memory settings of one test, restored afterwards.
+struct MemorySettingsScope {
+  TVXGlobalSettings& g = VXGlobalSettings();
+  int64_t block = g.MaxMemoryBlock;
+  bool fragment = g.AutoFragmentBitmap, onDisk = g.AutoLocateOnDisk;
+  ~MemorySettingsScope() {
+    g.MaxMemoryBlock = block;
+    g.AutoFragmentBitmap = fragment;
+    g.AutoLocateOnDisk = onDisk;
+  }
+};
+
+// When no block of the whole size can be had, the rows go to fragments of
+// whole rows (of 10 MiB and more), then to the disk, or nowhere when neither
+// is allowed.
+TEST(BitmapStorage, NoWholeBlockFallsBackToFragmentsThenDisk) {
+  TempFolder dir;
+  MemorySettingsScope scope;
+  // 2000 x 7000 x 3 bytes = 42 MB; four fragments of 1750 rows = 10.5 MB.
+  constexpr int W = 2000, H = 7000;
+  // A value of its own for every row end.
+  auto mark = [](int x, int y) { return TRGB{uint8_t(y >> 8), uint8_t(y), uint8_t(x == 0 ? 1 : 2)}; };
+  struct Case {
+    int64_t maxBlock;
+    bool fragment, onDisk;
+    TVXLocation location;
+    int fragments;
+    bool empty;
+  } cases[] = {
+      {-1, true, true, vxMemory, 0, false},             // one block
+      {12 << 20, true, true, vxMemory, 4, false},       // fragments of 10.5 MB
+      {6 << 20, true, true, vxFile, 0, false},          // 8 of 5.25 MB are too small: disk
+      {12 << 20, false, true, vxFile, 0, false},        // fragments switched off
+      {6 << 20, true, false, vxMemory, 0, true},        // neither: the allocation fails
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maxBlock);
+    VXGlobalSettings().MaxMemoryBlock = c.maxBlock;
+    VXGlobalSettings().AutoFragmentBitmap = c.fragment;
+    VXGlobalSettings().AutoLocateOnDisk = c.onDisk;
+    for (TVXBitmapOrigin origin : {vxboBOTTOMLEFT, vxboTOPLEFT}) {
+      TVXBitmap b;
+      b.SetMinFileSize(int64_t(1) << 40);
+      b.SetLocation(vxMemory);
+      b.SetOrigin(origin);
+      ASSERT_EQ(b.Allocate(W, H, vx24RGB), !c.empty);
+      EXPECT_EQ(b.IsEmpty(), c.empty);
+      if (c.empty) continue;
+      EXPECT_EQ(b.Location(), c.location);
+      EXPECT_EQ(b.FragmentsCount(), c.fragments);
+      EXPECT_EQ(b.Memory() != nullptr, c.location == vxMemory && c.fragments == 0);
+      // Rows are distinct and whole: the first and last pixel of every row,
+      // across fragment borders, read back as written.
+      for (int y = 0; y < H; ++y) {
+        b.SetPixels_vx24RGB(0, y, mark(0, y));
+        b.SetPixels_vx24RGB(W - 1, y, mark(W - 1, y));
+      }
+      for (int y = 0; y < H; ++y) {
+        ASSERT_EQ(b.Pixels_vx24RGB(0, y), mark(0, y)) << y;
+        ASSERT_EQ(b.Pixels_vx24RGB(W - 1, y), mark(W - 1, y)) << y;
+      }
+      // A flip of the origin keeps the picture seen through the rows.
+      b.SetOrigin(origin == vxboTOPLEFT ? vxboBOTTOMLEFT : vxboTOPLEFT);
+      EXPECT_EQ(b.Pixels_vx24RGB(W - 1, 1749), mark(W - 1, 1749));
+      EXPECT_EQ(b.Pixels_vx24RGB(0, 1750), mark(0, 1750));
+    }
+  }
+  EXPECT_EQ(dir.Entries(), 0);
+}
+
+// Each allocator's blocks come zero-filled from where its rule says, and go
+// back there.
+TEST(BitmapStorage, AllocatorsTakeBlocksFromTheHeapOrTheSystem) {
+  struct Case {
+    size_t size;
+    TVXMemoryAllocator allocator;
+    bool fromSystem;
+  } cases[] = {
+      {1000, vxmaAuto, false},
+      {TVXRowStore::SystemThreshold - 1, vxmaAuto, false},
+      {TVXRowStore::SystemThreshold, vxmaAuto, true},
+      {1000, vxmaSystem, true},
+      {4 << 20, vxmaVCL, false},
+  };
+  for (const Case& c : cases) {
+    TVXMemoryBlock b;
+    ASSERT_TRUE(b.Allocate(c.size, c.allocator));
+    EXPECT_EQ(b.FromSystem(), c.fromSystem) << c.size << " " << int(c.allocator);
+    EXPECT_EQ(b.Data()[0] | b.Data()[c.size - 1], 0);
+  }
+  // A bitmap's rows are 64-byte aligned whichever allocator gave them.
+  for (TVXMemoryAllocator a : {vxmaVCL, vxmaSystem, vxmaAuto}) {
+    TVXBitmap b;
+    b.SetMemoryAllocator(a);
+    ASSERT_TRUE(b.Allocate(33, 7, vx24RGB));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(b.Memory()) % 64, 0u);
   }
 }
 
