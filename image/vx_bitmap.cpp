@@ -711,6 +711,10 @@ void TVXBitmap::Crop(const TRect& r) {
 void TVXBitmap::CopyPixelsFrom(const TVXBitmap& Src) {
   int rows = std::min(fHeight, Src.fHeight);
   size_t bytes = size_t(std::min(fRowLen, Src.fRowLen));
+  // Rows of an image on disk: the source's are only read, and whole rows of
+  // this one only written.
+  TVXAccessScope readOnly(Src, TVXDataAccess{vxdRead});
+  TVXAccessScope writeOnly(*this, bytes == size_t(fRowLen) ? TVXDataAccess{vxdWrite} : fAccess);
   for (int y = 0; y < rows; ++y) std::memcpy(ScanLine(y), Src.ScanLine(y), bytes);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/vx_bitmap.h"
 #include "image/vx_pixel.h"
 
 namespace vexilo {
@@ -93,5 +94,25 @@ TRGB ReadRGB(TVXPixelFormat fmt, const uint8_t* row, int x, const std::vector<TR
 // The value a TRGB is stored as in format fmt (vx8p: the nearest of the first
 // used palette entries).
 TPixelValue ValueFromRGB(TVXPixelFormat fmt, TRGB c, const std::vector<TRGB>& pal, int used);
+
+// Sets how the rows of an image kept on disk are mapped (read in, written
+// back, or both) for one operation, and restores the previous mode however
+// the operation ends. A copy that overwrites whole rows maps them write-only
+// (nothing is read from the file), a source maps read-only (nothing is
+// written back). The mode is a way of reading the image, not a change of it.
+class TVXAccessScope {
+ public:
+  TVXAccessScope(const TVXBitmap& b, TVXDataAccess Access)
+      : fBitmap(const_cast<TVXBitmap&>(b)), fSaved(b.Access()) {
+    fBitmap.SetAccess(Access);
+  }
+  ~TVXAccessScope() { fBitmap.SetAccess(fSaved); }
+  TVXAccessScope(const TVXAccessScope&) = delete;
+  TVXAccessScope& operator=(const TVXAccessScope&) = delete;
+
+ private:
+  TVXBitmap& fBitmap;
+  TVXDataAccess fSaved;
+};
 
 }  // namespace vexilo

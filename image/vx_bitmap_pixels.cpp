@@ -357,6 +357,7 @@ void TVXBitmap::FillRectRaw(int x1, int y1, int x2, int y2, double Value, bool K
 
 void TVXBitmap::Fill(double Value) {
   if (!IsEmpty()) {
+    TVXAccessScope writeOnly(*this, TVXDataAccess{vxdWrite});  // whole rows: nothing to read in
     FillRectRaw(0, 0, fWidth - 1, fHeight - 1, Value, false);
     fFull = ValueFromFill(fPixelFormat, Value).allOnes;
   }
@@ -383,6 +384,7 @@ void TVXBitmap::Fill(TRGBA Value) {
     } else {
       v = ValueFromRGB(fPixelFormat, TRGB{Value.b, Value.g, Value.r}, fRGBPalette, fPaletteUsed);
     }
+    TVXAccessScope writeOnly(*this, TVXDataAccess{vxdWrite});
     FillPattern(*this, 0, 0, fWidth - 1, fHeight - 1, v, fBitCount / 8);
     fFull = v.allOnes;
   }

@@ -16,21 +16,11 @@
 
 #include "base/vx_math.h"
 #include "image/vx_bitmap.h"
+#include "image/vx_bitmap_internal.h"
 
 namespace vexilo {
 
 namespace {
-
-// Restores the source's access mode when the render ends, however it ends.
-class TAccessGuard {
- public:
-  TAccessGuard(TVXBitmap* b) : fBitmap(b), fSaved(b->Access()) { b->SetAccess(TVXDataAccess{vxdRead}); }
-  ~TAccessGuard() { fBitmap->SetAccess(fSaved); }
-
- private:
-  TVXBitmap* fBitmap;
-  TVXDataAccess fSaved;
-};
 
 // Makes T the table of n entries v[i] = clamp(trunc(i * f + start), 0, limit - 1),
 // unless the caller's table covers the n entries and points inside the source.
@@ -293,7 +283,7 @@ void TVXBitmap::RenderToTVXBitmap(TVXBitmap* Dest, TVXLookupTable& XLUT, TVXLook
                            RenderOperation, Opacity, Cache);
     return;
   }
-  TAccessGuard guard(this);
+  TVXAccessScope readOnly(*this, TVXDataAccess{vxdRead});
 
   const int sw = Width(), sh = Height(), dw = Dest->Width(), dh = Dest->Height();
   const Extended fx = Extended(dxSrc) / dxDst, fy = Extended(dySrc) / dyDst;

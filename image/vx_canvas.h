@@ -46,6 +46,30 @@ enum TVXCanvasCompositingQuality : uint8_t {
   vxCompositingQualityAssumeLinear,
 };
 
+// How images drawn on the canvas are scaled, and how text is smoothed. The
+// shapes of this canvas use neither; the modes are kept for the image and text
+// drawing a program adds on top.
+enum TVXCanvasInterpolationMode : uint8_t {
+  vxiiInvalid = 0,
+  vxiiDefault,
+  vxiiLowQuality,
+  vxiiHighQuality,
+  vxiiBilinear,
+  vxiiBicubic,
+  vxiiNearestNeighbor,
+  vxiiHighQualityBilinear,
+  vxiiHighQualityBicubic,
+};
+
+enum TVXTextRenderingHintMode : uint8_t {
+  vxthSystemDefault = 0,
+  vxthSingleBitPerPixelGridFit,
+  vxthSingleBitPerPixel,
+  vxthAntiAliasGridFit,
+  vxthAntiAlias,
+  vxthClearTypeGridFit,
+};
+
 // Alternate: even-odd rule; winding: non-zero rule.
 enum TVXFillMode : uint8_t { fmAlternate = 0, fmWinding };
 
@@ -179,6 +203,10 @@ class TVXCanvas {
   void SetSmoothingMode(TVXCanvasSmoothingMode Value);
   // Anti-aliasing is on in the three quality modes, off in the others.
   bool Antialiased() const;
+  TVXCanvasInterpolationMode InterpolationMode() const { return fInterpolationMode; }
+  void SetInterpolationMode(TVXCanvasInterpolationMode Value) { fInterpolationMode = Value; }
+  TVXTextRenderingHintMode TextRendering() const { return fTextRendering; }
+  void SetTextRendering(TVXTextRenderingHintMode Value) { fTextRendering = Value; }
   TVXCanvasCompositingMode CompositingMode() const { return fCompositingMode; }
   TVXCanvasCompositingQuality CompositingQuality() const { return fCompositingQuality; }
   void SetCompositingMode(TVXCanvasCompositingMode Mode, TVXCanvasCompositingQuality Quality);
@@ -224,6 +252,8 @@ class TVXCanvas {
   void CheckTarget() const;
 
   TVXCanvasSmoothingMode fSmoothingMode = vxsmInvalid;
+  TVXCanvasInterpolationMode fInterpolationMode = vxiiInvalid;
+  TVXTextRenderingHintMode fTextRendering = vxthSystemDefault;
   TVXCanvasCompositingMode fCompositingMode = vxCompositingModeSourceOver;
   TVXCanvasCompositingQuality fCompositingQuality = vxCompositingQualityDefault;
   TVXBitmap* fOwner = nullptr;

@@ -7,8 +7,11 @@ namespace vexilo {
 TVXGDITarget VXGDITargetOf(TVXBitmap& Bitmap) {
   TVXGDITarget t;
   const TVXPixelFormat f = Bitmap.PixelFormat();
-  // Rows kept on disk are never all in memory at once: nothing to draw into.
-  if (Bitmap.IsEmpty() || (f != vx24RGB && f != vx8g) || Bitmap.Location() == vxFile) return t;
+  // Rows kept on disk, or in fragments, are not evenly spaced in memory:
+  // nothing a device could draw into.
+  if (Bitmap.IsEmpty() || (f != vx24RGB && f != vx8g) || Bitmap.Location() == vxFile ||
+      Bitmap.FragmentsCount() > 0)
+    return t;
   t.Bits = Bitmap.ScanLine(0);
   // Rows are evenly spaced whatever the origin; the sign says which way.
   t.Stride = Bitmap.Height() > 1 ? Bitmap.ScanLine(1) - Bitmap.ScanLine(0) : static_cast<ptrdiff_t>(Bitmap.Rowlen());

@@ -214,6 +214,8 @@ TEST(BitmapStorage, FileImagesBehaveLikeMemoryImages) {
       {"feather", [](TVXBitmap& b) { b.FeatherAlphaEdges(3); }},
       {"origin", [](TVXBitmap& b) { b.SetOrigin(vxboTOPLEFT); }},
       {"fill", [](TVXBitmap& b) { b.FillRect(1, 1, 8, 4, double(clRed)); }},
+      {"fill all", [](TVXBitmap& b) { b.Fill(double(clBlue)); }},
+      {"fill rgba", [](TVXBitmap& b) { b.Fill(TRGBA{1, 2, 3, 4}); }},
   };
   for (const auto& [name, op] : ops) {
     TVXBitmap mem(20, 14, vx24RGB), file;
