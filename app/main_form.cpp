@@ -1,5 +1,7 @@
 #include "app/main_form.h"
 
+#include "proc/vexilo_proc.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -18,6 +20,7 @@
 #include "image/vx_bitmap.h"
 #include "platform/qt/vx_qt_host.h"
 #include "platform/qt/vx_qt_posted_message.h"
+#include "proc/vexilo_proc.h"
 #include "tools/vx_brush_tool.h"
 #include "view/vexilo_view.h"
 
@@ -324,7 +327,8 @@ void TMainForm::VexiloView1PointerEx(TVXView* Sender, TVXStylonoteType& Event, T
 // ---- paint options ----
 
 void TMainForm::ApplyStartupSettingsBeforeBlank() {
-  // The undo limit is set here once the view has its processing component.
+  // Every stroke is one step back; thirty of them are kept.
+  VexiloView1->Proc()->SetUndoLimit(30);
 }
 
 void TMainForm::ApplyStartupSettingsAfterBlank() {

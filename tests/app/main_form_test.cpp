@@ -15,6 +15,7 @@
 #include "platform/qt/vx_qt_host.h"
 #include "tools/vx_brush_tool.h"
 #include "tools/vx_user_interaction_list.h"
+#include "proc/vexilo_proc.h"
 #include "view/vexilo_view.h"
 
 namespace vexilo {
@@ -106,6 +107,7 @@ TEST_F(MainFormTest, ViewIsConfiguredByTheLayoutAndFormCreate) {
   EXPECT_EQ(v.SelectionBase(), vxsbBitmap);
   EXPECT_TRUE(v.AutoShrink());
   EXPECT_EQ(v.ZoomFilter(), rfFastLinear);
+  EXPECT_EQ(form.VexiloView1->Proc()->UndoLimit(), 30);
   EXPECT_FALSE(v.ImageHasContent());
   EXPECT_EQ(form.VexiloView1Window->BorderWidth(), 0);
 }
