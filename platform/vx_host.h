@@ -145,6 +145,9 @@ class TVXHost {
   // Keyboard and mouse-button state, GetKeyState style: the high bit (0x8000)
   // is set while the key is down.
   virtual int16_t GetKeyState(int virtualKey) const = 0;
+  // Whether the primary mouse button is down: the left one, or the right one
+  // where the user swapped them (left-handed setups).
+  virtual bool PrimaryButtonDown() const { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
   // Scroll bars. A visible bar takes client area from the view.
   virtual void SetScrollInfo(TVXScrollBarKind bar, const TVXScrollInfo& info, bool redraw) = 0;

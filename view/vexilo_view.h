@@ -56,6 +56,10 @@ using TVXOnDrawCanvas = std::function<void(TVXView* Sender, TVXGDICanvas* ACanva
 // The window timer of the selection painter and the delayed full-quality render.
 constexpr int VXDrawSelTimerId = 1;
 constexpr int VXDrawSelTimerInterval = 210;
+// The timers of the smooth scroll and zoom, and their interval.
+constexpr int VXSmoothScrollTimerId = 2;
+constexpr int VXSmoothZoomTimerId = 3;
+constexpr int VXSmoothTimerInterval = 30;
 
 // Private messages the view posts to itself.
 constexpr uint32_t VXM_REFRESHTOOLBARS = WM_USER + 0x0F01;  // refresh the hover toolbars
@@ -464,7 +468,7 @@ class TVexiloView : public TVXView {
   void DoViewChanging(int Change, double newValue);
   // Arms the countdowns that make the next renders fast after a zoom or scroll.
   void ArmStableCounters(bool ZoomChange);
-  // Hook for the smooth scroll of the navigation: stopped by every zoom change.
+  // Ends a smooth scroll (vexilo_view_navigation.cpp): every zoom change does.
   void StopSmoothScroll();
   void WMHScroll(int Code, int Pos) override;
   void WMVScroll(int Code, int Pos) override;
@@ -481,6 +485,70 @@ class TVexiloView : public TVXView {
   int fViewStable = 0, fSelStable = 0;
   int fDelayZoomTicks = 4, fDelayAniSelTicks = 2;
   // ---- end geometry ----
+
+  // ---- navigation: view/vexilo_view_navigation.cpp ----
+  // Moving around the image without a tool: the wheel, zoom steps, click and
+  // double-click zoom, drag scroll, moving scroll, smooth scroll and zoom,
+  // the arrow keys. The rules themselves: vx_navigation_steps.h.
+ public:
+  // One zoom step in or out (NextZoomStep, capped by MaxZoom when zooming in).
+  // FitAndFullOnly: only to the fit zoom or to 100. (X, Y) is the client
+  // point kept in place; no point zooms about the centre: for ZoomIn both
+  // coordinates -1, for ZoomOut either of them.
+  void ZoomIn(bool FitAndFullOnly = false, int X = -1, int Y = -1);
+  void ZoomOut(bool FitAndFullOnly = false, int X = -1, int Y = -1);
+  static double NextZoomStep(bool ZoomIn, double Current, double Ideal);
+  // Animated scrolling and zooming on 30 ms timers; a call while one runs
+  // gives it a new target. (ZoomX, ZoomY): the anchor, (-1, -1) the centre.
+  // A zoom of 0 or less is ignored as by Zoom; NaN or infinity raises.
+  void SetViewXYSmooth(int x, int y);
+  void SetZoomSmooth(double Zoom, int ZoomX, int ZoomY);
+  bool SmoothScrollRunning() const { return fSmoothScrollTimer; }
+  bool SmoothZoomRunning() const { return fSmoothZoomTimer; }
+  // View pixels moved per mouse pixel when drag-scrolling (finite, else raises).
+  double MouseScrollRate() const { return fMouseScrollRate; }
+  void SetMouseScrollRate(double v);
+  // Divisors of the smooth steps; 0 scrolls or zooms at once. Negative raises.
+  int SmoothScrollValue() const { return fSmoothScrollValue; }
+  void SetSmoothScrollValue(int v);
+  int SmoothZoomValue() const { return fSmoothZoomValue; }
+  void SetSmoothZoomValue(int v);
+  // The application's context menus. The view shows none itself; while one
+  // is assigned a right click does not zoom out.
+  void* PopupMenu() const { return fPopupMenu; }
+  void SetPopupMenu(void* Menu) { fPopupMenu = Menu; }
+  std::vector<void*>& PopupMenus() { return fPopupMenus; }
+
+  TVXZoomEvent OnZoomIn;
+  TVXZoomEvent OnZoomOut;
+  TVXFinishSmoothTaskEvent OnFinishSmoothTask;
+  TVXSpecialKeyEvent OnSpecialKey;
+
+ protected:
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  // The arrow keys; true when the view took the key.
+  bool NavigationKeyDown(uint16_t Key, TShiftState Shift);
+  // The smooth scroll and zoom timers; true when Id was one of them.
+  bool NavigationTimer(int Id);
+  // Raises OnZoomIn / OnZoomOut with the application's SelectionBase in force.
+  void DoZoomEvent(const TVXZoomEvent& Event, double& NewZoom);
+  // Applies a zoom about the anchor (X, Y), smoothly with miSmoothZoom.
+  void ZoomAtStep(double z, int X, int Y);
+  void StepSmoothScroll();
+  void StepSmoothZoom();
+  void FinishSmoothZoom();
+
+  double fMouseScrollRate = 1.0;
+  int fSmoothScrollValue = 8;
+  bool fSmoothScrollTimer = false;
+  int fSmoothScrollDestX = 0, fSmoothScrollDestY = 0;
+  int fSmoothZoomValue = 8;
+  bool fSmoothZoomTimer = false;
+  double fSmoothZoomDest = 100;
+  TPoint fSmoothZoomPos{-1, -1};
+  void* fPopupMenu = nullptr;
+  std::vector<void*> fPopupMenus;
+  // ---- end navigation ----
 
   // ---- user interactions: tools/ ----
   // (view/vexilo_view_interactions.cpp) The list of tools and the mouse and
@@ -515,6 +583,10 @@ class TVexiloView : public TVXView {
   // Which groups of keys the view and its tools take; all six by default.
   TVXKeyInteract KeyInteract() const { return fKeyInteract; }
   virtual void SetKeyInteract(TVXKeyInteract Value);
+
+  // Modifier keys treated as held (see TVXShiftLock).
+  TVXShiftLocks ShiftKeyLock() const { return fShiftKeyLock; }
+  void SetShiftKeyLock(TVXShiftLocks Value) { fShiftKeyLock = Value; }
 
   // What the user is dragging now.
   TVXInteractionState InteractionState() const;
@@ -589,14 +661,14 @@ class TVexiloView : public TVXView {
   virtual void OwnModesMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   // The view's own handling of a move no tool took; true when it asked for a
   // repaint of the whole control (then the zone cursor is not tracked).
-  virtual bool OwnModesMouseMove(TShiftState Shift, int X, int Y) { return false; }
+  virtual bool OwnModesMouseMove(TShiftState Shift, int X, int Y);
   // The view's own handling of a release no tool took.
-  virtual void OwnModesMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {}
+  virtual void OwnModesMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   // The view's own handling of a double click no tool took; true when it
   // used it (the release that follows is then ignored).
-  virtual bool OwnModesDblClick(TShiftState Shift, int X, int Y) { return false; }
+  virtual bool OwnModesDblClick(TShiftState Shift, int X, int Y);
   // Scrolling by the mere position of the mouse, after every move.
-  virtual void MovingScroll(TShiftState Shift, int X, int Y) {}
+  virtual void MovingScroll(TShiftState Shift, int X, int Y);
 
  private:
   static std::unique_ptr<TVXUserInteractionList> CreateUserInteractions(TVexiloView* View);
@@ -615,11 +687,17 @@ class TVexiloView : public TVXView {
   TVXMouseInteract fMsInteractGeneral;
   TVXMouseInteract fPrevMsInteractGeneral;  // the last set applied without miColorPicker
   TVXKeyInteract fKeyInteract = AllKeyInteract();
+  TVXShiftLocks fShiftKeyLock;
   int fMouseDownX = 0, fMouseDownY = 0;  // the last press
   int fMDViewX = 0, fMDViewY = 0;        // ViewX, ViewY at the last press
   int fLastMouseMoveX = 0, fLastMouseMoveY = 0;
   TPoint fPrevMousePos{-1, -1};          // the move before this one, for the zone cursor
   bool fDoubleClicking = false;          // ignore the next release
+  // While a mouse handler runs SelectionBase is forced to the client area;
+  // the application's value waits here.
+  class TSelectionBaseScope;
+  TVXSelectionBase fSavedSelectionBase = vxsbClientArea;
+  int fSelectionBaseForced = 0;
   uint16_t fKeyHintKey = 0;              // the key whose release ends a selection cursor hint
   // ---- end user interactions ----
 };

@@ -209,11 +209,6 @@ void TVexiloView::SetCenter(bool v) {
 
 // ---- changing the zoom ----
 
-void TVexiloView::StopSmoothScroll() {
-  // Hook (navigation): free the smooth-scroll timer and raise
-  // OnFinishSmoothTask(vxstScroll). There is no smooth scroll yet.
-}
-
 void TVexiloView::ArmStableCounters(bool ZoomChange) {
   // The image layer draws fast while the view moves (layers drawn "delayed",
   // no layer caching), so every zoom change and every scroll arms the

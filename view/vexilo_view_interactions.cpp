@@ -293,7 +293,8 @@ void TVexiloView::KeyDown(uint16_t& Key, TShiftState Shift) {
       fKeyHintKey = VK_CONTROL;
     }
   }
-  // (The keyboard of layers and of scrolling and zooming comes here.)
+  // (The keyboard of layers comes here.)
+  NavigationKeyDown(Key, Shift);
   DoVirtualKey(Key, KeyDataPress, true);
 }
 

@@ -15,20 +15,6 @@ namespace vexilo {
 
 namespace {
 
-// Mouse handlers work in client coordinates: the selection base is forced to
-// the client area while one runs, and put back afterwards even on a throw.
-class TSelectionBaseScope {
- public:
-  TSelectionBaseScope(TVexiloView& v) : fView(v), fSaved(v.SelectionBase()) { v.SetSelectionBase(vxsbClientArea); }
-  ~TSelectionBaseScope() { fView.SetSelectionBase(fSaved); }
-  TSelectionBaseScope(const TSelectionBaseScope&) = delete;
-  TSelectionBaseScope& operator=(const TSelectionBaseScope&) = delete;
-
- private:
-  TVexiloView& fView;
-  TVXSelectionBase fSaved;
-};
-
 // Half the side of the square around the mouse that a move repaints for the
 // zone cursor: the zoomed outline, at least 13 pixels (the cross hair).
 int ZoneHalfExtent(int side, double zoom) {
@@ -36,6 +22,27 @@ int ZoneHalfExtent(int side, double zoom) {
 }
 
 }  // namespace
+
+// Mouse handlers work in client coordinates: the selection base is forced to
+// the client area while one runs, and put back afterwards even on a throw.
+// Only the outermost handler keeps the application's value aside.
+class TVexiloView::TSelectionBaseScope {
+ public:
+  explicit TSelectionBaseScope(TVexiloView& v) : fView(v), fEntry(v.fSelectionBase) {
+    if (fView.fSelectionBaseForced++ == 0) fView.fSavedSelectionBase = fEntry;
+    fView.fSelectionBase = vxsbClientArea;
+  }
+  ~TSelectionBaseScope() {
+    --fView.fSelectionBaseForced;
+    fView.fSelectionBase = fEntry;
+  }
+  TSelectionBaseScope(const TSelectionBaseScope&) = delete;
+  TSelectionBaseScope& operator=(const TSelectionBaseScope&) = delete;
+
+ private:
+  TVexiloView& fView;
+  TVXSelectionBase fEntry;
+};
 
 void TVexiloView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TVXView::MouseDown(Button, Shift, X, Y);
@@ -52,7 +59,8 @@ void TVexiloView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   fMouseDownY = Y;
   fMDViewX = ViewX();
   fMDViewY = ViewY();
-  fDoubleClicking = false;
+  // The press of a double click keeps the release that follows it ignored.
+  if (!Shift.Contains(ssDouble)) fDoubleClicking = false;
   // (Text layers: an open editor ends on a left press. Rulers: offered the
   // press before the tools.)
   if (!fUserInteractions->MouseDownExclusive(Button, Shift, X, Y)) OwnModesMouseDown(Button, Shift, X, Y);

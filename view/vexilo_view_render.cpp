@@ -426,7 +426,7 @@ void TVexiloView::PaintSelection(bool TimerTick) {
 }
 
 void TVexiloView::WMTimer(int Id) {
-  if (Id != VXDrawSelTimerId) return;
+  if (NavigationTimer(Id) || Id != VXDrawSelTimerId) return;
   // A tick is a paint-time event: a failure skips it.
   try {
     PaintSelection(true);

@@ -35,6 +35,15 @@ void TVXView::KeyUp(uint16_t& Key, TShiftState Shift) {
   if (OnKeyUp) OnKeyUp(this, Key, Shift);
 }
 
+bool TVXView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  if (handled) return true;
+  const TVXMouseWheelUpDownEvent& upDown = WheelDelta > 0 ? OnMouseWheelUp : OnMouseWheelDown;
+  if (WheelDelta != 0 && upDown) upDown(this, Shift, MousePos, handled);
+  return handled;
+}
+
 void TVXView::DestroyBitmapChangeEvents() {
   // Each callback hears once that the view goes away, then the list is freed.
   // A callback may not register or remove others at this point: work on a

@@ -133,6 +133,11 @@ class TVXView : public TVXCustomControl {
   TVXMouseEvent OnMouseUp;
   TVXKeyEvent OnKeyDown;
   TVXKeyEvent OnKeyUp;
+  // The wheel: OnMouseWheel first, then (when it did not handle it) the one
+  // of OnMouseWheelUp (turned away from the user) and OnMouseWheelDown.
+  TVXMouseWheelEvent OnMouseWheel;
+  TVXMouseWheelUpDownEvent OnMouseWheelUp;
+  TVXMouseWheelUpDownEvent OnMouseWheelDown;
 
  protected:
   // The inherited handling of the mouse and the keys: the events above.
@@ -141,6 +146,8 @@ class TVXView : public TVXCustomControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyUp(uint16_t& Key, TShiftState Shift) override;
+  // The wheel events above; true when one of them handled the wheel.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   int NonClientWidth() const override;
   int NonClientHeight() const override;
   int FrameWidth() const override { return BorderWidth(); }

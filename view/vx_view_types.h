@@ -54,6 +54,14 @@ using TVXLayerOptions = TVXSet<TVXLayerOption, 32>;
 
 inline TVXLayerOptions DefaultLayerOptions() { return TVXLayerOptions{loAutoUndoChangesByUser}; }
 
+// Modifier keys the view treats as held whatever the keyboard says.
+enum TVXShiftLock : uint8_t {
+  vxssShift_FastMove = 0,   // arrow keys scroll as with SHIFT
+  vxssShift_MoveSnapping,   // brush strokes snap as with SHIFT
+  vxssAlt_InvertWheel,      // the wheel acts as with ALT
+};
+using TVXShiftLocks = TVXSet<TVXShiftLock, 8>;
+
 // The outline the view draws around the mouse (the brush shows its size with it).
 enum TVXCursorShape : uint8_t { vxcsDefault = 0, vxcsCircle, vxcsRectangle, vxcsRoundRect, vxcsCustom };
 
@@ -92,5 +100,17 @@ using TVXBitmapChangeEvent = std::function<void(TVXView* Sender, TVXChangeType C
 using TVXMouseEvent = std::function<void(TVXView* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TVXMouseMoveEvent = std::function<void(TVXView* Sender, TShiftState Shift, int X, int Y)>;
 using TVXKeyEvent = std::function<void(TVXView* Sender, uint16_t& Key, TShiftState Shift)>;
+// The wheel before the view acts on it; Handled = true keeps the view out.
+using TVXMouseWheelEvent =
+    std::function<void(TVXView* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TVXMouseWheelUpDownEvent = std::function<void(TVXView* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+
+// Navigation: a step or wheel zoom about to be applied (the handler may change
+// it), and the end of a smooth scroll or zoom.
+using TVXZoomEvent = std::function<void(TVXView* Sender, double& NewZoom)>;
+enum TVXSmoothTask : uint8_t { vxstScroll = 0, vxstZoom };
+using TVXFinishSmoothTaskEvent = std::function<void(TVXView* Sender, TVXSmoothTask Task)>;
+// An arrow key before the view scrolls with it; Handled = true takes it.
+using TVXSpecialKeyEvent = std::function<void(TVXView* Sender, uint16_t CharCode, TShiftState Shift, bool& Handled)>;
 
 }  // namespace vexilo

@@ -69,6 +69,9 @@ class TVXHeadlessHost : public TVXHost {
 
   // ---- input state ----
   void SetKeyDown(int virtualKey, bool down);
+  // Swapped buttons: the right button is the primary one. Key states stay
+  // those of the buttons as pressed.
+  void SetSwapMouseButtons(bool v) { fSwapButtons = v; }
   TCursor ControlCursor() const { return fControlCursor; }
   bool ScrollBarVisible(TVXScrollBarKind bar) const { return fScroll[bar].visible; }
   TVXScrollEnable ScrollBarEnabled(TVXScrollBarKind bar) const { return fScroll[bar].enable; }
@@ -99,6 +102,7 @@ class TVXHeadlessHost : public TVXHost {
   void PostMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) override;
   uint32_t GetTickCount() const override { return fTick; }
   int16_t GetKeyState(int virtualKey) const override;
+  bool PrimaryButtonDown() const override { return (GetKeyState(fSwapButtons ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0; }
   void SetScrollInfo(TVXScrollBarKind bar, const TVXScrollInfo& info, bool redraw) override;
   TVXScrollInfo GetScrollInfo(TVXScrollBarKind bar) const override { return fScroll[bar].info; }
   void ShowScrollBar(TVXScrollBarKind bar, bool show) override;
@@ -147,6 +151,7 @@ class TVXHeadlessHost : public TVXHost {
   TCursor fControlCursor = crDefault;
   TCursor fScreenCursor = crDefault;
   bool fCapture = false;
+  bool fSwapButtons = false;
   bool fFocused = false;
   TScrollBar fScroll[2];
   std::map<uint32_t, tagPOINTER_PEN_INFO> fPens;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <climits>
 
 #include "image/vx_bitmap.h"
 #include "platform/qt/vx_qt_keys.h"
@@ -361,18 +362,37 @@ void TVXQtHostWidget::wheelEvent(QWheelEvent* e) {
   const QPoint angle = e->angleDelta();
   TShiftState shift = QtShiftState(e->modifiers(), e->buttons());
   int delta = angle.y();
+  bool horizontal = false;
   if (delta == 0 && angle.x() != 0) {
     // Qt counts a tilt to the left as positive; the window system to the right.
-    delta = -angle.x();
+    delta = angle.x() == INT_MIN ? INT_MAX : -angle.x();
     shift.Include(ssHorizontalWheel);
+    horizontal = true;
   }
   if (delta == 0) return e->ignore();
+  // Fractions of a notch add up to whole notches, one wheel call each; a turn
+  // the other way starts afresh. A burst counts as a few notches at most.
+  constexpr int kNotch = 120, kMaxNotches = 16;
+  int& rest = fWheelRest[horizontal ? 1 : 0];
+  if ((rest > 0) != (delta > 0)) rest = 0;
+  const int64_t total = int64_t(rest) + delta;
+  int64_t notches = total / kNotch;
+  rest = int(total % kNotch);
+  if (notches > kMaxNotches) notches = kMaxNotches;
+  if (notches < -kMaxNotches) notches = -kMaxNotches;
   const QPoint p = e->position().toPoint() - ClientOffset();
-  if (fClient->HostMouseWheel(shift, delta, p.x(), p.y())) {
+  bool used = notches == 0;  // a fraction is kept for the next event
+  for (int64_t i = 0; i < (notches < 0 ? -notches : notches) && fClient; ++i)
+    used = fClient->HostMouseWheel(shift, notches < 0 ? -kNotch : kNotch, p.x(), p.y()) || used;
+  if (used) {
     e->accept();
   } else {
     e->ignore();
   }
+}
+
+bool TVXQtHostWidget::PrimaryButtonDown() const {
+  return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
 }
 
 // ---- the pen ----

@@ -55,6 +55,9 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   void PostMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) override;
   uint32_t GetTickCount() const override;
   int16_t GetKeyState(int virtualKey) const override;
+  // Qt reports buttons after the window system has applied a swap (left-handed
+  // setups), so its left button is the primary one.
+  bool PrimaryButtonDown() const override;
   void SetScrollInfo(TVXScrollBarKind bar, const TVXScrollInfo& info, bool redraw) override;
   TVXScrollInfo GetScrollInfo(TVXScrollBarKind bar) const override;
   void ShowScrollBar(TVXScrollBarKind bar, bool show) override;
@@ -124,6 +127,9 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   TBar fHorz, fVert;
   std::map<int, int> fTimers;  // the view's timer id -> Qt's timer id
   std::map<uint32_t, tagPOINTER_PEN_INFO> fPens;  // the last record of each pen pointer
+  // Wheel movement short of a whole notch (120), vertical and horizontal:
+  // high-resolution wheels and touchpads report fractions.
+  int fWheelRest[2] = {0, 0};
 };
 
 }  // namespace vexilo
