@@ -528,6 +528,9 @@ class TVexiloView : public TVXView {
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   // The arrow keys; true when the view took the key.
   bool NavigationKeyDown(uint16_t Key, TShiftState Shift);
+  // The zoom shortcuts of the global table (zoom in, out, reset); true when
+  // one ran, which consumes the key.
+  bool NavigationShortcut(uint16_t Key, TShiftState Shift);
   // The smooth scroll and zoom timers; true when Id was one of them.
   bool NavigationTimer(int Id);
   // Raises OnZoomIn / OnZoomOut with the application's SelectionBase in force.

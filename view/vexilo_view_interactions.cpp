@@ -294,7 +294,10 @@ void TVexiloView::KeyDown(uint16_t& Key, TShiftState Shift) {
     }
   }
   // (The keyboard of layers comes here.)
-  NavigationKeyDown(Key, Shift);
+  if (NavigationShortcut(Key, Shift))
+    Key = 0;
+  else
+    NavigationKeyDown(Key, Shift);
   DoVirtualKey(Key, KeyDataPress, true);
 }
 

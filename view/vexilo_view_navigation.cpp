@@ -368,4 +368,22 @@ bool TVexiloView::NavigationKeyDown(uint16_t Key, TShiftState Shift) {
   return true;
 }
 
+bool TVexiloView::NavigationShortcut(uint16_t Key, TShiftState Shift) {
+  if (!fKeyInteract.Contains(vkiMiscellaneous)) return false;
+  if (TakeShortcut(vxksZoomIn, Key, Shift)) {
+    ZoomIn(false, -1, -1);
+  } else if (TakeShortcut(vxksZoomOut, Key, Shift)) {
+    ZoomOut(false, -1, -1);
+  } else if (TakeShortcut(vxksResetZoom, Key, Shift)) {
+    // At 1 : 1 already, the same keys fit the image instead.
+    if (Zoom() != 100)
+      SetZoom(100);
+    else
+      Fit(false, 0);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace vexilo

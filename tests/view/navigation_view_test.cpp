@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/vx_exception.h"
+#include "base/vx_settings.h"
 #include "image/vx_bitmap.h"
 #include "platform/headless/vx_headless_host.h"
 #include "view/vexilo_view.h"
@@ -478,6 +479,54 @@ TEST(NavigationView, ArrowKeysScroll) {
   n.view.SetKeyInteract(keys);
   n.host.KeyDown(VK_RIGHT, {});
   EXPECT_EQ(n.View(), (TPoint{50, 50}));
+}
+
+TEST(NavigationView, ZoomShortcuts) {
+  struct Case {
+    uint16_t key;
+    TShiftState shift;
+    double start, expected;
+    bool consumed;
+  };
+  const Case cases[] = {
+      {VK_OEM_PLUS, {ssCtrl}, 100, 150, true}, {VK_OEM_MINUS, {ssCtrl}, 100, 75, true},
+      {'0', {ssCtrl}, 150, 100, true},         {'0', {ssCtrl}, 100, 50, true},  // at 1 : 1 it fits
+      {'0', {}, 150, 150, false},              {VK_ADD, {ssCtrl}, 100, 100, false},
+      {VK_OEM_PLUS, {ssCtrl, ssShift}, 100, 100, false},
+  };
+  for (const Case& c : cases) {
+    TNavView n;
+    n.view.SetZoom(c.start);
+    uint16_t key = c.key;
+    n.host.Client()->HostKeyDown(key, c.shift);
+    EXPECT_EQ(n.view.Zoom(), c.expected) << c.key << " from " << c.start;
+    EXPECT_EQ(key == 0, c.consumed) << c.key;
+  }
+
+  TNavView n;
+  std::vector<TShortCut> asked;
+  n.view.OnKeyboardShortcut = [&](TVXView*, TShortCut sc, bool& allow) {
+    asked.push_back(sc);
+    allow = false;
+  };
+  n.host.KeyDown(VK_OEM_PLUS, {ssCtrl});
+  EXPECT_EQ(n.view.Zoom(), 100);
+  EXPECT_EQ(asked, (std::vector<TShortCut>{TShortCut(scCtrl | VK_OEM_PLUS)}));
+  n.view.OnKeyboardShortcut = nullptr;
+
+  // The table is the program's: a remapped key zooms, the old one no longer.
+  VXGlobalSettings().SetKeyboardShortcuts(vxksZoomIn, scCtrl | 'I');
+  n.host.KeyDown(VK_OEM_PLUS, {ssCtrl});
+  EXPECT_EQ(n.view.Zoom(), 100);
+  n.host.KeyDown('I', {ssCtrl});
+  EXPECT_EQ(n.view.Zoom(), 150);
+  VXGlobalSettings().SetKeyboardShortcuts(vxksZoomIn, VXDefaultShortcuts[vxksZoomIn]);
+
+  TVXKeyInteract keys = AllKeyInteract();
+  keys.Exclude(vkiMiscellaneous);
+  n.view.SetKeyInteract(keys);
+  n.host.KeyDown(VK_OEM_MINUS, {ssCtrl});
+  EXPECT_EQ(n.view.Zoom(), 150);
 }
 
 }  // namespace
