@@ -7,13 +7,16 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "app/auto_size_label.h"
 #include "app/flag_list.h"
@@ -110,6 +113,16 @@ void TMainForm::CreateControls() {
   VexiloView1Window = MakeChild<TVXQtHostWidget>(this);
   VexiloView1Window->setObjectName(QStringLiteral("VexiloView1"));
   VexiloView1Window->setGeometry(0, 0, 616, 832);
+  // An error of the view (no room for the undo snapshot, ...) is shown once
+  // the event that raised it has ended; errors meanwhile join the same box.
+  VexiloView1Window->OnError = [this](const QString& message) {
+    fPendingErrors.append(message);
+    if (fPendingErrors.size() > 1) return;
+    QTimer::singleShot(0, this, [this] {
+      const QStringList shown = std::exchange(fPendingErrors, {});
+      QMessageBox::warning(this, windowTitle(), shown.join(QLatin1Char('\n')));
+    });
+  };
 
   Panel1 = MakeChild<QFrame>(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -106,6 +107,7 @@ class TMainForm : public QWidget {
   void UpdatePaintOptions();
 
   // ---- pointer read-outs ----
+  QStringList fPendingErrors;  // view errors waiting for their message box
   QString fLastLog;  // the log text of the previous pen event
 };
 

@@ -591,12 +591,22 @@ void TVXQtHostWidget::PostMessage(uint32_t msg, intptr_t wParam, intptr_t lParam
 uint32_t TVXQtHostWidget::GetTickCount() const { return uint32_t(TickClock().elapsed()); }
 
 bool TVXQtHostWidget::event(QEvent* e) {
-  if (e->type() == TVXPostedMessageEvent::EventType()) {
-    const auto* m = static_cast<TVXPostedMessageEvent*>(e);
-    if (fClient) fClient->HostMessage(m->Msg(), m->WParam(), m->LParam());
+  // Every handler of the view runs below this point.
+  try {
+    if (e->type() == TVXPostedMessageEvent::EventType()) {
+      const auto* m = static_cast<TVXPostedMessageEvent*>(e);
+      if (fClient) fClient->HostMessage(m->Msg(), m->WParam(), m->LParam());
+      return true;
+    }
+    return QWidget::event(e);
+  } catch (const std::exception& ex) {
+    const QString message = QString::fromUtf8(ex.what());
+    if (OnError)
+      OnError(message);
+    else
+      qWarning("vexilo: %s", qUtf8Printable(message));
     return true;
   }
-  return QWidget::event(e);
 }
 
 }  // namespace vexilo

@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -76,6 +77,13 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   bool ScrollBarVisible(TVXScrollBarKind bar) const { return Bar(bar).visible; }
   // The Qt cursor shown for a cursor number (-1: hidden).
   static QCursor QtCursor(TCursor cursor);
+
+  // An error the view raised while handling an event (a snapshot that cannot
+  // be stored, a brush on a layer it cannot paint). Qt cannot carry it
+  // through its event loop, so the event ends here and the error is handed
+  // to this handler; without one it is written to the log. The view stays
+  // usable.
+  std::function<void(const QString& Message)> OnError;
 
  protected:
   bool event(QEvent* e) override;

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScrollBar>
 
+#include <stdexcept>
 #include <vector>
 
 #include "image/vx_bitmap.h"
@@ -30,7 +32,9 @@ class TRecordingClient : public IVXHostClient {
     }
   }
   void HostSize(int w, int h) override { sizes.push_back({w, h}); }
-  void HostMouseDown(TMouseButton, TShiftState, int, int) override {}
+  void HostMouseDown(TMouseButton, TShiftState, int, int) override {
+    if (failPress) throw std::runtime_error("Brush only supported for image layers");
+  }
   void HostMouseMove(TShiftState, int, int) override {}
   void HostMouseUp(TMouseButton, TShiftState, int, int) override {}
   void HostDblClick(TShiftState, int, int) override {}
@@ -50,6 +54,7 @@ class TRecordingClient : public IVXHostClient {
   std::vector<Scroll> scrolls;
   std::vector<int> timers;
   std::vector<Message> messages;
+  bool failPress = false;
 
  private:
   TVXHost& fHost;
@@ -76,6 +81,23 @@ TEST_F(QtHostTest, PostedMessageArrivesFromTheEventLoop) {
   EXPECT_EQ(client.messages[0].msg, WM_USER + 7);
   EXPECT_EQ(client.messages[0].w, 3);
   EXPECT_EQ(client.messages[0].l, -4);
+}
+
+// An error out of a view's handler ends that event: the program goes on and
+// hears of it through OnError.
+TEST_F(QtHostTest, ErrorOfAHandlerEndsTheEventAndIsReported) {
+  std::vector<QString> errors;
+  host.OnError = [&](const QString& m) { errors.push_back(m); };
+  client.failPress = true;
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&host, &press);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], QStringLiteral("Brush only supported for image layers"));
+  // The host still works.
+  host.PostMessage(WM_USER, 1, 2);
+  QApplication::processEvents();
+  EXPECT_EQ(client.messages.size(), 1u);
 }
 
 TEST_F(QtHostTest, SurfaceFollowsTheClientAreaAndIsShownAsBlueGreenRed) {
