@@ -44,6 +44,7 @@ TVexiloView::~TVexiloView() {
   fComponentState.Include(csDestroying);
   // The callbacks hear of the end while the view is still whole.
   DestroyBitmapChangeEvents();
+  KillSmoothTimers();
   AttachHost(nullptr);
 }
 

@@ -503,8 +503,8 @@ class TVexiloView : public TVXView {
   // A zoom of 0 or less is ignored as by Zoom; NaN or infinity raises.
   void SetViewXYSmooth(int x, int y);
   void SetZoomSmooth(double Zoom, int ZoomX, int ZoomY);
-  bool SmoothScrollRunning() const { return fSmoothScrollTimer; }
-  bool SmoothZoomRunning() const { return fSmoothZoomTimer; }
+  bool SmoothScrollRunning() const { return fSmoothScrollTimer != nullptr && fSmoothScrollTimer == Host(); }
+  bool SmoothZoomRunning() const { return fSmoothZoomTimer != nullptr && fSmoothZoomTimer == Host(); }
   // View pixels moved per mouse pixel when drag-scrolling (finite, else raises).
   double MouseScrollRate() const { return fMouseScrollRate; }
   void SetMouseScrollRate(double v);
@@ -540,13 +540,17 @@ class TVexiloView : public TVXView {
   void StepSmoothScroll();
   void StepSmoothZoom();
   void FinishSmoothZoom();
+  // Kills the smooth timers on the window before the view leaves it.
+  void KillSmoothTimers();
 
   double fMouseScrollRate = 1.0;
   int fSmoothScrollValue = 8;
-  bool fSmoothScrollTimer = false;
+  // The host that runs each smooth timer (nullptr: none). A timer on another
+  // host than the current one (the view moved) counts as none.
+  TVXHost* fSmoothScrollTimer = nullptr;
   int fSmoothScrollDestX = 0, fSmoothScrollDestY = 0;
   int fSmoothZoomValue = 8;
-  bool fSmoothZoomTimer = false;
+  TVXHost* fSmoothZoomTimer = nullptr;
   double fSmoothZoomDest = 100;
   TPoint fSmoothZoomPos{-1, -1};
   void* fPopupMenu = nullptr;

@@ -183,8 +183,8 @@ void TVexiloView::SetViewXYSmooth(int x, int y) {
   }
   fSmoothScrollDestX = x;
   fSmoothScrollDestY = y;
-  if (fSmoothScrollTimer) return;
-  fSmoothScrollTimer = true;
+  if (SmoothScrollRunning()) return;
+  fSmoothScrollTimer = Host();
   Host()->SetTimer(VXSmoothScrollTimerId, VXSmoothTimerInterval);
   StepSmoothScroll();
 }
@@ -212,10 +212,8 @@ void TVexiloView::StepSmoothScroll() {
 void TVexiloView::StopSmoothScroll() {
   // Every zoom change ends a smooth scroll, and announces the end whether or
   // not one ran.
-  if (fSmoothScrollTimer) {
-    fSmoothScrollTimer = false;
-    if (Host() != nullptr) Host()->KillTimer(VXSmoothScrollTimerId);
-  }
+  if (SmoothScrollRunning()) Host()->KillTimer(VXSmoothScrollTimerId);
+  fSmoothScrollTimer = nullptr;
   if (OnFinishSmoothTask) OnFinishSmoothTask(this, vxstScroll);
 }
 
@@ -233,8 +231,8 @@ void TVexiloView::SetZoomSmooth(double Zoom, int ZoomX, int ZoomY) {
       ZoomAt(ZoomX, ZoomY, Zoom, false);
     return;
   }
-  if (fSmoothZoomTimer) return;
-  fSmoothZoomTimer = true;
+  if (SmoothZoomRunning()) return;
+  fSmoothZoomTimer = Host();
   Host()->SetTimer(VXSmoothZoomTimerId, VXSmoothTimerInterval);
   StepSmoothZoom();
 }
@@ -261,19 +259,24 @@ void TVexiloView::StepSmoothZoom() {
 }
 
 void TVexiloView::FinishSmoothZoom() {
-  if (fSmoothZoomTimer) {
-    fSmoothZoomTimer = false;
-    if (Host() != nullptr) Host()->KillTimer(VXSmoothZoomTimerId);
-  }
+  if (SmoothZoomRunning()) Host()->KillTimer(VXSmoothZoomTimerId);
+  fSmoothZoomTimer = nullptr;
   if (OnFinishSmoothTask) OnFinishSmoothTask(this, vxstZoom);
+}
+
+void TVexiloView::KillSmoothTimers() {
+  if (SmoothScrollRunning()) Host()->KillTimer(VXSmoothScrollTimerId);
+  if (SmoothZoomRunning()) Host()->KillTimer(VXSmoothZoomTimerId);
+  fSmoothScrollTimer = nullptr;
+  fSmoothZoomTimer = nullptr;
 }
 
 bool TVexiloView::NavigationTimer(int Id) {
   if (Id != VXSmoothScrollTimerId && Id != VXSmoothZoomTimerId) return false;
   // A tick comes from the message loop: a failure ends the animation.
   try {
-    if (Id == VXSmoothScrollTimerId && fSmoothScrollTimer) StepSmoothScroll();
-    if (Id == VXSmoothZoomTimerId && fSmoothZoomTimer) StepSmoothZoom();
+    if (Id == VXSmoothScrollTimerId && SmoothScrollRunning()) StepSmoothScroll();
+    if (Id == VXSmoothZoomTimerId && SmoothZoomRunning()) StepSmoothZoom();
   } catch (...) {
     VXReportCurrentException("TVexiloView::NavigationTimer");
     if (Id == VXSmoothScrollTimerId)

@@ -60,6 +60,29 @@ void ExpectNear(TPoint a, TPoint b, int tolerance, const char* what) {
   EXPECT_LE(std::abs(a.Y - b.Y), tolerance) << what << ": " << a.Y << " vs " << b.Y;
 }
 
+TEST(NavigationView, Defaults) {
+  TVexiloView v;
+  EXPECT_EQ(v.MouseScrollRate(), 1.0);
+  EXPECT_EQ(v.SmoothScrollValue(), 8);
+  EXPECT_EQ(v.SmoothZoomValue(), 8);
+  EXPECT_EQ(v.MaxZoom(), 0);
+  EXPECT_TRUE(v.ShiftKeyLock().Empty());
+  EXPECT_EQ(v.PopupMenu(), nullptr);
+  EXPECT_FALSE(v.MouseWheelParams().ActionStored());
+  EXPECT_FALSE(v.MouseWheelParamsAlt().ActionStored());
+
+  // Each settings object keeps its own default action; assigning copies it.
+  v.MouseWheelParamsAlt().SetAction(vxmwVScroll);
+  EXPECT_TRUE(v.MouseWheelParamsAlt().ActionStored());
+  TVXMouseWheelParams p(vxmwNone);
+  p.SetValue(20);
+  p.SetInvertDirection(true);
+  v.SetMouseWheelParams(p);
+  EXPECT_EQ(v.MouseWheelParams(), p);
+  EXPECT_EQ(v.MouseWheelParams().DefaultAction(), vxmwNone);
+  EXPECT_FALSE(v.MouseWheelParams().ActionStored());
+}
+
 TEST(NavigationView, WheelZoomsAboutTheCentre) {
   struct Case {
     double start;
@@ -382,6 +405,29 @@ TEST(NavigationView, SmoothScrollEndsAtItsTarget) {
   EXPECT_FALSE(n.view.SmoothScrollRunning());
   EXPECT_FALSE(n.host.TimerActive(VXSmoothScrollTimerId));
   EXPECT_THROW(n.view.SetSmoothScrollValue(-1), EVXException);
+}
+
+TEST(NavigationView, SmoothTimersBelongToTheWindow) {
+  TNavView n;
+  TVXHeadlessHost other(200, 200);
+  n.view.SetViewXYSmooth(150, 0);
+  n.view.AttachHost(&other);
+  EXPECT_FALSE(n.view.SmoothScrollRunning());
+  n.view.SetViewXYSmooth(100, 0);  // starts again on the new window
+  EXPECT_TRUE(other.TimerActive(VXSmoothScrollTimerId));
+  for (int i = 0; i < 100 && other.TimerActive(VXSmoothScrollTimerId); ++i) other.AdvanceClock(30);
+  EXPECT_EQ(n.view.ViewX(), 100);
+  n.view.SetZoomSmooth(300, -1, -1);
+  n.view.AttachHost(&n.host);
+
+  // A view that goes away takes its timers with it.
+  {
+    TVexiloView v;
+    v.AttachHost(&other);
+    v.SetZoomSmooth(200, -1, -1);
+    EXPECT_TRUE(other.TimerActive(VXSmoothZoomTimerId));
+  }
+  EXPECT_FALSE(other.TimerActive(VXSmoothZoomTimerId));
 }
 
 TEST(NavigationView, ClickZoomWithSmoothZoomAnimates) {
