@@ -653,6 +653,10 @@ class TVexiloView : public TVXView {
   // scNone) and OnKeyboardShortcut allows it; the caller then acts and
   // consumes the key.
   bool TakeShortcut(TVXKeyboardShortcut Which, uint16_t Key, TShiftState Shift);
+  // The undo and redo shortcuts walk the history one step (vexilo_view_undo.cpp)
+  // while the view has the focus, takes layer editing keys and has a current
+  // layer; a key taken is consumed (set to 0).
+  void UndoRedoKeys(uint16_t& Key, TShiftState Shift);
 
   // ---- mouse routing (vexilo_view_mouse.cpp) ----
   // Each handler raises the control's event, then offers the input to the

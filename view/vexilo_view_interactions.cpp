@@ -294,6 +294,7 @@ void TVexiloView::KeyDown(uint16_t& Key, TShiftState Shift) {
     }
   }
   // (The keyboard of layers comes here.)
+  UndoRedoKeys(Key, Shift);
   if (NavigationShortcut(Key, Shift))
     Key = 0;
   else

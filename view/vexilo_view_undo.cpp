@@ -1,5 +1,5 @@
 // TVexiloView: its processing component, which keeps the undo history of the
-// image.
+// image, and the keys that walk that history.
 #include "image/vx_bitmap.h"
 #include "proc/vexilo_proc.h"
 #include "view/vexilo_view.h"
@@ -24,6 +24,20 @@ void TVexiloView::SetOnSaveUndo(TVXSaveUndoEvent v) {
 void TVexiloView::SetOnUndoRedo(TVXOnUndoRedoEvent v) {
   fOnUndoRedo = std::move(v);
   if (fVexiloProc) fVexiloProc->OnUndoRedo = fOnUndoRedo;
+}
+
+void TVexiloView::UndoRedoKeys(uint16_t& Key, TShiftState Shift) {
+  if (Key == 0 || !Focused() || !fKeyInteract.Contains(vkiLayerEditing)) return;
+  if (fLayersCurrent < 0 || fLayersCurrent >= LayersCount()) return;
+  // Each press takes back (or brings back) one more step: the plain Undo and
+  // Redo without moves would only re-apply the newest snapshot.
+  if (TakeShortcut(vxksUndo, Key, Shift)) {
+    Key = 0;
+    Proc()->Undo(true);
+  } else if (TakeShortcut(vxksRedo, Key, Shift)) {
+    Key = 0;
+    Proc()->Redo(true);
+  }
 }
 
 }  // namespace vexilo

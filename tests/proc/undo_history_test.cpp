@@ -10,6 +10,7 @@
 
 #include "../image/temp_folder.h"
 #include "base/vx_settings.h"
+#include "platform/headless/vx_headless_host.h"
 #include "image/vx_bitmap.h"
 #include "proc/vexilo_proc.h"
 #include "view/vexilo_view.h"
@@ -456,6 +457,86 @@ TEST(UndoHistory, WorksOnABareImage) {
   EXPECT_EQ(Mark(&img), 5);
   proc.Redo(true);
   EXPECT_EQ(Mark(&img), 6);
+}
+
+}  // namespace
+}  // namespace vexilo
+
+namespace vexilo {
+namespace {
+
+// The undo and redo keys on a view in a headless window.
+struct TKeyedHistory : THistory {
+  TVXHeadlessHost host{60, 40};
+  TKeyedHistory() : THistory(30, 3) {
+    view.AttachHost(&host);
+    host.ProcessMessages();
+    host.SetFocus(true);
+    host.ProcessMessages();
+  }
+  ~TKeyedHistory() { view.AttachHost(nullptr); }  // the host goes first
+};
+
+TEST(UndoHistory, KeysWalkTheHistory) {
+  TKeyedHistory k;
+  for (int mark : {3, 2, 1, 1}) {
+    k.host.KeyDown('Z', {ssCtrl});
+    k.host.KeyUp('Z', {ssCtrl});
+    EXPECT_EQ(Mark(k.view), mark);
+  }
+  for (int mark : {2, 3, 4, 4}) {
+    k.host.KeyDown('Y', {ssCtrl});
+    EXPECT_EQ(Mark(k.view), mark);
+  }
+}
+
+TEST(UndoHistory, KeysOnlyWhenTheViewTakesThem) {
+  struct Case {
+    const char* name;
+    bool focused, layerKeys, veto;
+    int remapUndo;  // -1: the default
+    uint16_t key;
+    TShiftState shift;
+    int mark;  // after the press (4: nothing happened)
+  };
+  const Case cases[] = {
+      {"ctrl+z", true, true, false, -1, 'Z', {ssCtrl}, 3},
+      {"no focus", false, true, false, -1, 'Z', {ssCtrl}, 4},
+      {"no layer keys", true, false, false, -1, 'Z', {ssCtrl}, 4},
+      {"vetoed", true, true, true, -1, 'Z', {ssCtrl}, 4},
+      {"plain z", true, true, false, -1, 'Z', {}, 4},
+      {"ctrl+shift+z", true, true, false, -1, 'Z', {ssCtrl, ssShift}, 4},
+      {"remapped, old key", true, true, false, scCtrl | 'U', 'Z', {ssCtrl}, 4},
+      {"remapped, new key", true, true, false, scCtrl | 'U', 'U', {ssCtrl}, 3},
+      {"undo turned off", true, true, false, scNone, 'Z', {ssCtrl}, 4},
+  };
+  const TShortCut saved = VXGlobalSettings().GetKeyboardShortcuts(vxksUndo);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKeyedHistory k;
+    if (!c.focused) k.host.SetFocus(false);
+    if (!c.layerKeys) {
+      TVXKeyInteract keys = k.view.KeyInteract();
+      keys.Exclude(vkiLayerEditing);
+      k.view.SetKeyInteract(keys);
+    }
+    std::vector<TShortCut> seen;
+    k.view.OnKeyboardShortcut = [&](TVXView*, TShortCut sc, bool& allow) {
+      seen.push_back(sc);
+      allow = !c.veto;
+    };
+    std::vector<uint32_t> keysSeen;
+    k.view.OnVirtualKey = [&](TVXView*, uint32_t vkey, uint32_t, bool down) {
+      if (down) keysSeen.push_back(vkey);
+    };
+    if (c.remapUndo >= 0) VXGlobalSettings().SetKeyboardShortcuts(vxksUndo, TShortCut(c.remapUndo));
+    k.host.KeyDown(c.key, c.shift);
+    VXGlobalSettings().SetKeyboardShortcuts(vxksUndo, saved);
+    EXPECT_EQ(Mark(k.view), c.mark);
+    // A key the history took goes no further.
+    EXPECT_EQ(keysSeen, std::vector<uint32_t>{c.mark == 3 ? 0u : c.key});
+    EXPECT_EQ(seen.size(), c.veto ? 1u : 0u + (c.mark == 3));
+  }
 }
 
 }  // namespace
