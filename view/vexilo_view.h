@@ -11,6 +11,9 @@
 //   vexilo_view_interactions.cpp  the tool list's call sites and interaction modes
 //   vexilo_view_pointer.cpp   pen pointer updates (their decisions: vx_pointer_decision.h)
 //   vexilo_view_mouse.cpp     mouse presses, moves, releases and leaving, routed to the tools
+//   vexilo_view_navigation.cpp  the wheel, step zooms, drag and moving scroll, smooth
+//                             scroll and zoom, arrow keys and zoom shortcuts (the step
+//                             rules: vx_navigation_steps.h)
 //   vexilo_view_undo.cpp      the processing component (undo history) and its keys
 #pragma once
 
