@@ -303,6 +303,22 @@ TEST(NavigationView, StepZoomLimits) {
   n.view.ZoomOut();  // MaxZoom does not hold zooming out
   EXPECT_EQ(n.view.Zoom(), 300);
 
+  // Anchors at the ends of int zoom without leaving the scroll limits.
+  n.view.ZoomIn(false, INT_MIN, INT_MAX);
+  EXPECT_EQ(n.view.Zoom(), 400);
+  n.view.ZoomOut(false, INT_MAX, INT_MIN);
+  EXPECT_EQ(n.view.Zoom(), 300);
+  n.view.MouseWheelParams().SetZoomPosition(vxmwMouse);
+  n.view.SetMouseInteractGeneral({miScroll});
+  n.host.MouseWheel({}, -120, INT_MIN, INT_MAX);
+  n.host.MouseDown(mbLeft, {ssLeft}, INT_MAX, INT_MIN);
+  n.host.MouseMove({ssLeft}, INT_MIN, INT_MAX);
+  n.host.MouseUp(mbLeft, {}, INT_MIN, INT_MAX);
+  int mx = 0, my = 0;
+  n.view.GetMaxViewXY(mx, my);
+  EXPECT_EQ(n.View(), (TPoint{mx, 0}));
+  EXPECT_EQ(n.view.Zoom(), 324);
+
   // Fit and full only: to the fit zoom (50 here), then 100, then nothing.
   n.view.SetZoom(20);
   n.view.ZoomIn(true);
