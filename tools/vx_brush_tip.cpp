@@ -104,6 +104,24 @@ std::unique_ptr<TVXBitmap> VXBuildShapeTip(int W, int H, TVXCursorShape Shape, d
   return tip;
 }
 
+void VXTurnedBoxSize(int W, int H, double Degrees, double& BW, double& BH) {
+  const double a = Degrees * 3.14159265358979323846 / 180.0;
+  const double c = std::cos(a), s = std::sin(a);
+  const double cx = (W - 1) / 2.0, cy = (H - 1) / 2.0;
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  const double corners[4][2] = {{0, 0}, {W - 1.0, 0}, {0, H - 1.0}, {W - 1.0, H - 1.0}};
+  for (int i = 0; i < 4; ++i) {
+    const double dx = corners[i][0] - cx, dy = corners[i][1] - cy;
+    const double x = cx + dx * c - dy * s, y = cy + dx * s + dy * c;
+    minX = i == 0 ? x : std::min(minX, x);
+    maxX = i == 0 ? x : std::max(maxX, x);
+    minY = i == 0 ? y : std::min(minY, y);
+    maxY = i == 0 ? y : std::max(maxY, y);
+  }
+  BW = maxX - minX + 1;
+  BH = maxY - minY + 1;
+}
+
 void VXCutEllipseCorners(TVXBitmap& Tip) {
   if (Tip.IsEmpty()) return;
   TVXBitmap* a = Tip.AlphaChannel();

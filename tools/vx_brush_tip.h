@@ -37,6 +37,10 @@ std::unique_ptr<TVXBitmap> VXBuildShapeTip(int W, int H, TVXCursorShape Shape, d
                                            double Rotate, TVXGDIPlusGradient Gradient, TColor Color1,
                                            TColor Color2);
 
+// The box a W x H tip fills once turned by Degrees about its centre: the
+// extents of its corner pixels (0, 0) .. (W - 1, H - 1), plus one.
+void VXTurnedBoxSize(int W, int H, double Degrees, double& BW, double& BH);
+
 // Clears the alpha of Tip outside the ellipse inscribed in it (the four
 // corners cut along arcs of radii width div 2, height div 2).
 void VXCutEllipseCorners(TVXBitmap& Tip);

@@ -16,6 +16,15 @@ class TVXBrushToolInteraction : public TVXCursorToolInteraction {
   explicit TVXBrushToolInteraction(TVexiloView* Parent);
   ~TVXBrushToolInteraction() override;
 
+  // Painting without the mouse, in image pixels; no interaction events are
+  // raised. StartPainting starts a stroke (with its undo step and the smart
+  // eraser's sampling) and lays its first dab, AddToPainting extends it to
+  // the point, EndPainting commits it. Each returns the client rectangle it
+  // changed, empty (left and right 0) when nothing was painted.
+  TRect StartPainting(int BmpX, int BmpY) { return StartPaintingCore(BmpX, BmpY, true); }
+  TRect AddToPainting(int BmpX, int BmpY) { return AddToPaintingCore(BmpX, BmpY); }
+  TRect EndPainting() { return EndPaintingCore(); }
+
   // What the brush paints with; the cursor follows.
   TVXBrushFill BrushFill() const { return fBrushFill; }
   void SetBrushFill(TVXBrushFill Value);

@@ -9,6 +9,7 @@
 #include "base/vx_exception.h"
 #include "base/vx_math.h"
 #include "image/vx_bitmap.h"
+#include "tools/vx_brush_tip.h"
 #include "tools/vx_brush_tool.h"
 #include "tools/vx_retouch_clone_tools.h"
 #include "view/vexilo_view.h"
@@ -177,21 +178,8 @@ void TVXCursorToolInteraction::UpdateCursor() {
   int w = CurrentBrushSizeX(), h = CurrentBrushSizeY();
   const TVXBrushFill f = EffectiveBrushFill();
   if (fBrushRotate != 0 && (f == vxbfSolid || f == vxbfGradient)) {
-    // The bounding box of the w x h rectangle turned about its centre.
-    const double a = fBrushRotate * kPi / 180.0;
-    const double c = std::cos(a), s = std::sin(a);
-    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
-    double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    const double corners[4][2] = {{0, 0}, {w - 1.0, 0}, {0, h - 1.0}, {w - 1.0, h - 1.0}};
-    for (int i = 0; i < 4; ++i) {
-      const double dx = corners[i][0] - cx, dy = corners[i][1] - cy;
-      const double x = cx + dx * c - dy * s, y = cy + dx * s + dy * c;
-      minX = i == 0 ? x : std::min(minX, x);
-      maxX = i == 0 ? x : std::max(maxX, x);
-      minY = i == 0 ? y : std::min(minY, y);
-      maxY = i == 0 ? y : std::max(maxY, y);
-    }
-    const double bw = maxX - minX + 1, bh = maxY - minY + 1;
+    double bw = 0, bh = 0;
+    VXTurnedBoxSize(w, h, fBrushRotate, bw, bh);
     w = h = RoundI(std::max(bw, bh));
   }
   std::unique_ptr<TVXBitmap> preview;
@@ -301,18 +289,6 @@ void TVXCursorToolInteraction::Stylonote(TVXStylonoteType Event, TMouseButton Bu
     fParent->Host()->SetCursorPos(TPoint{SaturateInt32(int64_t(o.X) + X), SaturateInt32(int64_t(o.Y) + Y)});
   }
   if (painted && fParent) fParent->FlushPendingInvalidate();
-}
-
-// ---- stroke hooks ----
-
-bool TVXCursorToolInteraction::DoStrokeStart(TMouseButton, TShiftState, int, int) { return false; }
-
-bool TVXCursorToolInteraction::DoStrokeMove(TShiftState, int, int, bool) { return false; }
-
-bool TVXCursorToolInteraction::DoStrokeEnd() {
-  fTemporaryEraseMode = false;
-  fActive = false;
-  return false;
 }
 
 // ---- the retouch and clone tools ----

@@ -149,6 +149,18 @@ class TVXCursorToolInteraction : public TVXUserInteraction {
   void Stylonote(TVXStylonoteType Event, TMouseButton Button, TShiftState Shift, int X, int Y,
                  int Pressure) override;
 
+  // ---- the stroke on screen and its end: tools/vx_brush_stroke.cpp ----
+  // Draws the stroke overlay over the image in the view's back buffer.
+  void PaintBackBuffer(TVXBitmap& BackBuffer) override;
+  // While a stroke overlay exists the buffer is rendered from the image
+  // before each PaintBackBuffer, so that the overlay is drawn once.
+  bool NeedBackBufferUpdate() override;
+  // Drops the stroke (the image keeps what it had) and says so, even when
+  // no stroke is in progress.
+  void Cancel() override;
+  // Cancel, when a stroke overlay exists.
+  void Reset() override;
+
   // The overlay hook, the slot after the base ones: a tool may apply its effect
   // to a copy of the stroke overlay before it is shown (the retouch tool does).
   // The brush leaves the overlay as it is.
@@ -163,6 +175,32 @@ class TVXCursorToolInteraction : public TVXUserInteraction {
   virtual bool DoStrokeStart(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual bool DoStrokeMove(TShiftState Shift, int X, int Y, bool Captured);
   virtual bool DoStrokeEnd();
+  // ---- the stroke: tools/vx_brush_stroke.cpp ----
+  // All positions in image pixels; each returns the client rectangle to
+  // repaint, empty (left and right 0) when nothing was painted.
+  // A new stroke at the point: the undo snapshot, then its first dab (in the
+  // discrete and stamp modes committed at once). Sampling takes the smart
+  // eraser's key colour around the point.
+  TRect StartPaintingCore(int BmpX, int BmpY, bool Sampling);
+  TRect AddToPaintingCore(int BmpX, int BmpY);
+  // Commits the overlay into the image and ends the stroke.
+  TRect EndPaintingCore();
+  // Lays the dabs from the previous dab to the point.
+  TRect PaintSegment(int BmpX, int BmpY);
+  // The bitmap of the view's current layer when it is an image layer.
+  TVXBitmap* StrokeImage() const;
+  // The dab's size now: the brush size, or the box of the turned tip.
+  void DabSize(int& W, int& H) const;
+  // Shift (held or locked) puts the stroke on a grid of this spacing.
+  bool SnapOn(TShiftState Shift) const;
+  int SnapGrid() const;
+  void SampleEraserKeyColor(int BmpX, int BmpY);
+  // The undo step of a stroke, saved before its first dab.
+  void SaveStrokeUndo();
+  // The tool's event for a step of its stroke: 0 start, 1 painting, 2 end,
+  // 3 canceled.
+  TVXUserInteractionEvent StrokeEvent(int Step) const;
+
   // A preview of the tip at this size for the cursor, or nullptr: then the
   // outline is shown. Building tips is the tip code's.
   virtual std::unique_ptr<TVXBitmap> CursorPreview(int Width, int Height);
@@ -193,6 +231,11 @@ class TVXCursorToolInteraction : public TVXUserInteraction {
   TPoint fLastPaintPt;
   TPoint fLastStepPt{-1, -1};
   bool fActive = false;
+  // The drag in progress paints nothing: its press started no stroke, or
+  // the stroke was cancelled. The next press or release clears it.
+  bool fDragIgnored = false;
+  // The moves of a discrete stroke save no undo step of their own.
+  bool fSuspendStrokeUndo = false;
   TVXCursorShape fBrushShape = vxcsDefault;
   TPoint fBrushSize{10, 10};
   int fFeathering = 0;

@@ -191,6 +191,10 @@ class TVexiloView : public TVXView {
   // re-renders the back buffer there when it is stale, lets the tools draw,
   // and copies it to the window surface.
   void PaintRect(const TRect& rc);
+  // The client rectangle the paint pass in progress renders (end-exclusive);
+  // the whole client area outside a paint pass. Tools drawing on the back
+  // buffer need not draw beyond it.
+  TRect PaintingRect() const;
   // Renders the layers (and the background) into ABitmap, a client-sized
   // vx24RGB bitmap; UpdRect (inclusive corners, nullptr: all) limits the
   // pixels written.
@@ -298,6 +302,7 @@ class TVexiloView : public TVXView {
   bool fUpdateInsideUpdate = false;
   bool fNeedUpdateLiveBackground = true;
   TRect fPendingInvalidateRect;
+  TRect fPaintingRect;  // empty outside a paint pass
 
   // ---- pen pointer state ----
   TVXPointerState fPointerState;
@@ -597,6 +602,13 @@ class TVexiloView : public TVXView {
   // Modifier keys treated as held (see TVXShiftLock).
   TVXShiftLocks ShiftKeyLock() const { return fShiftKeyLock; }
   void SetShiftKeyLock(TVXShiftLocks Value) { fShiftKeyLock = Value; }
+  // Soft (feathered) previews of a stroke wait until the pointer has rested
+  // for the selection stability countdown, so that moving stays cheap.
+  bool DelayDisplaySelection() const { return fDelayDisplaySelection; }
+  void SetDelayDisplaySelection(bool Value) { fDelayDisplaySelection = Value; }
+  // Ticks left of the selection stability countdown; Restart arms it again.
+  int SelStable() const { return fSelStable; }
+  void RestartSelStable();
 
   // What the user is dragging now.
   TVXInteractionState InteractionState() const;
@@ -702,6 +714,7 @@ class TVexiloView : public TVXView {
   TVXMouseInteract fPrevMsInteractGeneral;  // the last set applied without miColorPicker
   TVXKeyInteract fKeyInteract = AllKeyInteract();
   TVXShiftLocks fShiftKeyLock;
+  bool fDelayDisplaySelection = false;
   int fMouseDownX = 0, fMouseDownY = 0;  // the last press
   int fMDViewX = 0, fMDViewY = 0;        // ViewX, ViewY at the last press
   int fLastMouseMoveX = 0, fLastMouseMoveY = 0;

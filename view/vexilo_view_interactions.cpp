@@ -204,6 +204,9 @@ void TVexiloView::FlushPendingInvalidate() {
   InvalidateRect(r);
 }
 
+// The next paints run the countdown down (and keep its timer going).
+void TVexiloView::RestartSelStable() { fSelStable = fDelayAniSelTicks; }
+
 void TVexiloView::SetKeyInteract(TVXKeyInteract Value) {
   if (Value == fKeyInteract) return;
   fKeyInteract = Value;

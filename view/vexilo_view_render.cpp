@@ -183,6 +183,8 @@ void TVexiloView::PaintRect(const TRect& Requested) {
     // paint never copies pixels that were not drawn.
     upd = TRect{0, 0, cw - 1, ch - 1};
   }
+  fPaintingRect = TRect{upd.Left, upd.Top, upd.Right + 1, upd.Bottom + 1};
+  TScopeExit painted([this] { fPaintingRect = TRect{}; });
   ToolsBeforePaintBackBuffer(*fBackBuffer);
   if (fUpdateBackBuffer) {
     PaintToEx(fBackBuffer.get(), &upd, true, true);
@@ -200,6 +202,11 @@ void TVexiloView::PaintRect(const TRect& Requested) {
   // (No polygon selection being drawn.)
   r = rc;
   ToolsPaintRect(r);
+}
+
+TRect TVexiloView::PaintingRect() const {
+  if (fPaintingRect.Right > fPaintingRect.Left) return fPaintingRect;
+  return TRect{0, 0, ClientWidth(), ClientHeight()};
 }
 
 void TVexiloView::PaintToEx(TVXBitmap* ABitmap, const TRect* UpdRect, bool drawBackground, bool drawGadgets) {

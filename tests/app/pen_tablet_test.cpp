@@ -247,8 +247,9 @@ TEST_F(PadPen, WithoutATabletTheMouseReachesTheBrushAndLeavesTheReadoutsAlone) {
   EXPECT_TRUE(brush->TemporaryEraseMode());
   mouse(QEvent::MouseButtonRelease, Qt::NoButton, Qt::RightButton);
   EXPECT_FALSE(brush->TemporaryEraseMode());
-  // Every call reached the brush first and was offered on after it.
-  EXPECT_EQ(calls, (std::vector<std::string>{"down past the brush", "mouse down", "up past the brush", "mouse up"}));
+  // The brush took the press and the release (it erased a dab); the other
+  // tools still hear of them afterwards.
+  EXPECT_EQ(calls, (std::vector<std::string>{"mouse down", "mouse up"}));
   // The mouse makes no pointer events.
   EXPECT_EQ(State(), "---");
   EXPECT_TRUE(LogLines().empty());
