@@ -19,6 +19,7 @@
 #include "gdi/vx_gdi_canvas.h"
 #include "image/vx_bitmap.h"
 #include "image/vx_gdi_target.h"
+#include "proc/vexilo_proc.h"
 #include "tools/vx_brush_tip.h"
 #include "tools/vx_brush_tool.h"
 #include "tools/vx_cursor_tool.h"
@@ -131,8 +132,10 @@ bool TVXCursorToolInteraction::DoStrokeMove(TShiftState Shift, int X, int Y, boo
       break;
     case vxpmDiscrete: {
       // Each dab is a stroke of its own; the press took the only undo step.
-      fSuspendStrokeUndo = true;
-      TOnExit resume([this] { fSuspendStrokeUndo = false; });
+      TVexiloProc* proc = fParent->Proc();
+      const bool autoUndo = proc->AutoUndo();
+      proc->SetAutoUndo(false);
+      TOnExit restore([proc, autoUndo] { proc->SetAutoUndo(autoUndo); });
       r = StartPaintingCore(bx, by, false);
       break;
     }
@@ -374,7 +377,24 @@ TRect TVXCursorToolInteraction::EndPaintingCore() {
   return r;
 }
 
-void TVXCursorToolInteraction::SaveStrokeUndo() {}
+void TVXCursorToolInteraction::SaveStrokeUndo() {
+  if (!fParent) return;
+  TVexiloProc* proc = fParent->Proc();
+  if (!proc->AutoUndo() || !fParent->LayerOptions().Contains(loAutoUndoChangesByUser)) return;
+  const char* caption = "Paint Brush";
+  int operation = 127;
+  if (IsCloneTool()) {
+    caption = "Clone Brush";
+    operation = 126;
+  } else if (IsRetouchTool()) {
+    caption = "Retouch";
+    operation = 134;
+  } else if (const TVXBrushFill f = EffectiveBrushFill(); f == vxbfEraser || f == vxbfSmartEraser) {
+    caption = "Eraser";
+    operation = 128;
+  }
+  proc->SaveUndo(caption, vxuImage, true, operation, nullptr);
+}
 
 // ---- on screen ----
 

@@ -234,8 +234,6 @@ class TVXCursorToolInteraction : public TVXUserInteraction {
   // The drag in progress paints nothing: its press started no stroke, or
   // the stroke was cancelled. The next press or release clears it.
   bool fDragIgnored = false;
-  // The moves of a discrete stroke save no undo step of their own.
-  bool fSuspendStrokeUndo = false;
   TVXCursorShape fBrushShape = vxcsDefault;
   TPoint fBrushSize{10, 10};
   int fFeathering = 0;

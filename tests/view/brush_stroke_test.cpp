@@ -10,6 +10,7 @@
 
 #include "base/vx_exception.h"
 #include "image/vx_bitmap.h"
+#include "proc/vexilo_proc.h"
 #include "tests/view/render_fixture.h"
 #include "tools/vx_brush_tool.h"
 
@@ -91,6 +92,31 @@ TEST_F(BrushStroke, ClickLaysOneDabCommittedOnRelease) {
   EXPECT_EQ(Px(50, 34), RGBOf(clBlack));
   EXPECT_EQ(events, (std::vector<TVXUserInteractionEvent>{vxiPaintStart, vxiPaintEnd}));
   EXPECT_TRUE(Near(w.Screen(50, 40), RGBOf(clRed)));
+  // One undo step, holding the image from before the dab.
+  TVexiloProc* proc = view.Proc();
+  ASSERT_EQ(proc->UndoCount(), 1);
+  EXPECT_EQ(proc->UndoCaptions(0), "Paint Brush");
+  TVXUndoSource source;
+  int operation = 0;
+  ASSERT_TRUE(proc->GetUndoInfo(0, source, operation));
+  EXPECT_EQ(source, vxuImage);
+  EXPECT_EQ(operation, 127);
+  proc->Undo(true);
+  EXPECT_EQ(Px(50, 40), RGBOf(clBlack));
+}
+
+TEST_F(BrushStroke, UndoStepsFollowTheSettings) {
+  struct Case {
+    bool autoUndo, layerOption;
+    int steps;
+  };
+  for (const Case& c : {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 0}}) {
+    view.Proc()->ClearAllUndo();
+    view.Proc()->SetAutoUndo(c.autoUndo);
+    view.SetLayerOptions(c.layerOption ? TVXLayerOptions{loAutoUndoChangesByUser} : TVXLayerOptions{});
+    Drag({{30, 30}, {60, 30}});
+    EXPECT_EQ(view.Proc()->UndoCount(), c.steps) << c.autoUndo << c.layerOption;
+  }
 }
 
 TEST_F(BrushStroke, MoveLaysOneDabPerPixelOfTheLongerAxis) {
@@ -188,6 +214,7 @@ TEST_F(BrushStroke, EraserLowersAlphaAndLaysItsColour) {
     EXPECT_EQ(Px(60, 30), RGBOf(clRed));
     EXPECT_FALSE(brush->TemporaryEraseMode());
     EXPECT_EQ(events, (std::vector<TVXUserInteractionEvent>{vxiPaintStart, vxiPainting, vxiPaintEnd}));
+    EXPECT_EQ(view.Proc()->UndoCaptions(0), "Eraser");
   }
   // Half strength: half the alpha, half the colour.
   Canvas(clRed);
@@ -226,6 +253,7 @@ TEST_F(BrushStroke, PaintModes) {
   };
   for (const Case& c : {Case{vxpmStamp, false}, Case{vxpmDiscrete, true}, Case{vxpmContinuous, true}}) {
     Canvas(clBlack);
+    view.Proc()->ClearAllUndo();
     brush->SetPaintMode(c.mode);
     w.host.MouseDown(mbLeft, {}, 30, 40);
     // Discrete and stamp dabs are committed at once.
@@ -234,6 +262,9 @@ TEST_F(BrushStroke, PaintModes) {
     w.host.MouseUp(mbLeft, {}, 100, 40);
     EXPECT_EQ(Px(30, 40), RGBOf(clRed)) << c.mode;
     EXPECT_EQ(Px(100, 40) == RGBOf(clRed), c.farEndPainted) << c.mode;
+    // One press, drag and release is one undo step, whatever the mode.
+    EXPECT_EQ(view.Proc()->UndoCount(), 1) << c.mode;
+    EXPECT_TRUE(view.Proc()->AutoUndo());
   }
 }
 
