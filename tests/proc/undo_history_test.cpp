@@ -457,6 +457,16 @@ TEST(UndoHistory, WorksOnABareImage) {
   EXPECT_EQ(Mark(&img), 5);
   proc.Redo(true);
   EXPECT_EQ(Mark(&img), 6);
+  // A given bitmap is stored instead of the image (when it is big enough).
+  TVXBitmap given(8, 8, vx24RGB), tiny(1, 8, vx24RGB);
+  given.Fill(TRGBA{0, 0, 9, 255});
+  proc.SaveUndo("given", vxuImage, true, 7, &tiny);
+  EXPECT_EQ(proc.UndoCaptions(0), "");
+  proc.SaveUndo("given", vxuImage, true, 7, &given);
+  EXPECT_EQ(proc.UndoCaptions(0), "given");
+  EXPECT_EQ(proc.UndoList().LayerIndexes(proc.UndoCount() - 1), -1);  // no view, no layer
+  proc.Undo();
+  EXPECT_EQ(Mark(&img), 9);
 }
 
 }  // namespace
@@ -479,14 +489,21 @@ struct TKeyedHistory : THistory {
 
 TEST(UndoHistory, KeysWalkTheHistory) {
   TKeyedHistory k;
+  // The window shows each restored state (the image sits in its middle).
+  auto shown = [&] {
+    k.host.ProcessMessages();
+    return int(k.host.WindowSurface().Pixels(30, 20).r);
+  };
   for (int mark : {3, 2, 1, 1}) {
     k.host.KeyDown('Z', {ssCtrl});
     k.host.KeyUp('Z', {ssCtrl});
     EXPECT_EQ(Mark(k.view), mark);
+    EXPECT_EQ(shown(), mark);
   }
   for (int mark : {2, 3, 4, 4}) {
     k.host.KeyDown('Y', {ssCtrl});
     EXPECT_EQ(Mark(k.view), mark);
+    EXPECT_EQ(shown(), mark);
   }
 }
 
