@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "platform/headless/vx_headless_host.h"
 #include "image/vx_bitmap.h"
 #include "proc/vexilo_proc.h"
+#include "tests/view/render_fixture.h"
+#include "tools/vx_brush_tool.h"
 #include "view/vexilo_view.h"
 
 namespace vexilo {
@@ -249,7 +252,7 @@ TEST(UndoHistory, SnapshotsAreKeptWhereTheirFormatSurvives) {
       {vxTBitmap, vx16g, vxFile},   {vxTBitmap, vx48RGB, vxFile}, {vxMemory, vx32f, vxFile},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.asked) << " " << int(c.format));
+    SCOPED_TRACE(::testing::Message() << int(c.asked) << " " << int(c.format));
     THistory h;
     h.proc->SetUndoLocation(c.asked);
     TVXBitmap* img = h.view.VXBitmap();
@@ -325,7 +328,7 @@ TEST(UndoHistory, FailedStepChangesNothing) {
   for (Cause cause : {HandlerThrows, NoMemoryForTheImage, ObjectSnapshot})
     for (bool undo : {true, false})
       for (bool moves : {true, false}) {
-        SCOPED_TRACE(testing::Message() << cause << " " << undo << " " << moves);
+        SCOPED_TRACE(::testing::Message() << cause << " " << undo << " " << moves);
         THistory h(30, 3);
         h.proc->UndoAt(1, true);  // image 2; undo {1}, redo {4, 3}
         if (cause == ObjectSnapshot) {
@@ -432,7 +435,7 @@ TEST(UndoHistory, UndoRectCopiesBackOneRectangle) {
       {20, 20, 30, 30, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2);
+    SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2);
     THistory h(30, 1);
     h.proc->UndoRect(c.x1, c.y1, c.x2, c.y2);
     const TVXBitmap* b = h.view.VXBitmap();
@@ -554,6 +557,91 @@ TEST(UndoHistory, KeysOnlyWhenTheViewTakesThem) {
     EXPECT_EQ(keysSeen, std::vector<uint32_t>{c.mark == 3 ? 0u : c.key});
     EXPECT_EQ(seen.size(), c.veto ? 1u : 0u + (c.mark == 3));
   }
+}
+
+}  // namespace
+}  // namespace vexilo
+
+namespace vexilo {
+namespace {
+
+// Brush strokes on the pad's kind of canvas and the keys that take them back.
+struct TStrokeHistory {
+  testing::TRenderView w{160, 120};
+  TStrokeHistory() {
+    w.view.VXBitmap()->Allocate(160, 120, clBlack, 255);
+    w.view.Proc()->SetUndoLimit(30);
+    w.view.SetMouseInteract(TVXMouseInteract{miBrushTool});
+    w.view.BrushTool()->SetBrushColor(clRed);
+    w.view.BrushTool()->SetBrushSize(20);
+    w.Show();
+    w.host.SetFocus(true);
+    w.host.ProcessMessages();
+  }
+  void Stroke(int y) {
+    w.host.MouseDown(mbLeft, {}, 20, y);
+    w.host.MouseMove({}, 80, y + 5);
+    w.host.MouseMove({}, 140, y);
+    w.host.MouseUp(mbLeft, {}, 140, y);
+    w.host.ProcessMessages();
+  }
+  void Key(uint16_t key) {
+    w.host.KeyDown(key, {ssCtrl});
+    w.host.KeyUp(key, {ssCtrl});
+    w.host.ProcessMessages();
+  }
+  // Pixels and alpha of the image equal those of b.
+  bool Shows(const TVXBitmap& b) {
+    TVXBitmap& a = *w.view.VXBitmap();
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+      if (std::memcmp(a.ScanLine(y), b.ScanLine(y), size_t(a.Rowlen())) != 0) return false;
+    const TVXBitmap *aa = a.AlphaChannelOpt(), *ba = b.AlphaChannelOpt();
+    if (!aa || !ba) return !aa == !ba;
+    for (int y = 0; y < a.Height(); ++y)
+      if (std::memcmp(aa->ScanLine(y), ba->ScanLine(y), size_t(aa->Rowlen())) != 0) return false;
+    return true;
+  }
+};
+
+TEST(UndoHistory, StrokesComeBackStepByStep) {
+  TStrokeHistory s;
+  std::vector<std::unique_ptr<TVXBitmap>> states;
+  for (int y : {30, 60, 90}) {
+    states.push_back(std::make_unique<TVXBitmap>(s.w.view.VXBitmap()));
+    s.Stroke(y);
+  }
+  states.push_back(std::make_unique<TVXBitmap>(s.w.view.VXBitmap()));
+  ASSERT_FALSE(s.Shows(*states[0]));
+  for (int k = 2; k >= 0; --k) {
+    s.Key('Z');
+    EXPECT_TRUE(s.Shows(*states[size_t(k)])) << k;
+  }
+  for (int k = 1; k <= 3; ++k) {
+    s.Key('Y');
+    EXPECT_TRUE(s.Shows(*states[size_t(k)])) << k;
+  }
+  EXPECT_EQ(s.w.view.Proc()->UndoCount(), 3);
+  EXPECT_EQ(s.w.view.Proc()->RedoCount(), 0);
+}
+
+// An undo while the button is still down leaves a whole image behind and
+// the history usable.
+TEST(UndoHistory, UndoDuringAStroke) {
+  TStrokeHistory s;
+  s.Stroke(30);
+  s.w.host.MouseDown(mbLeft, {}, 20, 80);
+  s.w.host.MouseMove({}, 80, 80);
+  s.Key('Z');
+  s.w.host.MouseMove({}, 140, 80);
+  s.w.host.MouseUp(mbLeft, {}, 140, 80);
+  s.w.host.ProcessMessages();
+  EXPECT_EQ(s.w.view.VXBitmap()->Width(), 160);
+  EXPECT_EQ(s.w.view.VXBitmap()->Height(), 120);
+  s.Key('Y');
+  s.Key('Z');
+  s.Key('Z');
+  EXPECT_EQ(s.w.view.VXBitmap()->Pixels(80, 30).r, 0);
 }
 
 }  // namespace
