@@ -283,9 +283,7 @@ void TMainForm::WMUpdateBitmapSize() {
 
 void TMainForm::chkOpacityEffectClick() { UpdatePaintOptions(); }
 
-void TMainForm::Button1Click() {
-  // Opens the brush properties dialog once the brush tool has one.
-}
+void TMainForm::Button1Click() { VexiloView1->BrushShowPropertiesDialog(true); }
 
 void TMainForm::Button2Click() { VexiloView1->Clear(); }
 

@@ -15,6 +15,7 @@
 //                             scroll and zoom, arrow keys and zoom shortcuts (the step
 //                             rules: vx_navigation_steps.h)
 //   vexilo_view_undo.cpp      the processing component (undo history) and its keys
+//   vexilo_view_dialogs.cpp   the dialogs the view opens through the platform layer
 #pragma once
 
 #include <cstdint>
@@ -587,6 +588,11 @@ class TVexiloView : public TVXView {
   bool IsAnyCursorToolEnabled() const;
   // Cancels every tool in progress.
   void CancelTools();
+  // Opens the brush properties dialog for the active brush-like tool (with
+  // ApplyAll its settings go to the brush, retouch and clone tools alike);
+  // true, and the view repainted, when the user pressed OK. False without a
+  // dialog installed (headless).
+  bool BrushShowPropertiesDialog(bool ApplyAll);
 
   // What a mouse drag does. Setting a different set cancels the tools,
   // resets the zone cursor, normalises the set (one exclusive mode wins) and

@@ -19,6 +19,7 @@
 #include <climits>
 
 #include "image/vx_bitmap.h"
+#include "platform/qt/vx_qt_brush_props.h"
 #include "platform/qt/vx_qt_keys.h"
 #include "platform/qt/vx_qt_posted_message.h"
 #include "platform/qt/vx_qt_scroll_bar.h"
@@ -63,6 +64,7 @@ TVXQtHostWidget::TVXQtHostWidget(QWidget* parent) : QWidget(parent), fSurface(st
   setTabletTracking(true);  // the pen hovering moves arrive too
   setFocusPolicy(Qt::ClickFocus);
   VXGlobalSettings().SetPointerDeviceQuery(&VXQtPenDeviceCount);
+  TVXBrushProps::Install();
 
   fSurface->SetLocation(vxMemory);
   fSurface->SetOrigin(vxboTOPLEFT);
