@@ -20,6 +20,7 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 
 #include "image/vx_bitmap.h"
@@ -173,13 +174,16 @@ bool VXQtReadImageFile(const QString& FileName, TVXBitmap& Dest, QString& Error,
   QImageReader reader(&file);
   // Qt's own limit guards the decoders; ours refuses a size the header
   // announces before any decoding starts.
-  reader.setAllocationLimit(int(std::max<int64_t>(1, (MaxBytes + (1 << 20) - 1) >> 20)));
+  const int64_t megabytes = MaxBytes / (1 << 20) + (MaxBytes % (1 << 20) > 0 ? 1 : 0);
+  reader.setAllocationLimit(int(std::clamp<int64_t>(megabytes, 1, INT_MAX)));
   if (!reader.canRead()) {
     Error = QStringLiteral("The file is not an image of a known format");
     return false;
   }
+  // Four bytes a pixel; compared by division, so that no product overflows.
+  const auto tooLarge = [MaxBytes](const QSize& s) { return int64_t(s.width()) * s.height() > MaxBytes / 4; };
   const QSize announced = reader.size();
-  if (announced.isValid() && int64_t(announced.width()) * announced.height() * 4 > MaxBytes) {
+  if (announced.isValid() && tooLarge(announced)) {
     Error = QStringLiteral("The image is too large (%1 x %2 pixels)").arg(announced.width()).arg(announced.height());
     return false;
   }
@@ -189,7 +193,7 @@ bool VXQtReadImageFile(const QString& FileName, TVXBitmap& Dest, QString& Error,
     Error = QStringLiteral("The image data is damaged or incomplete (%1)").arg(reader.errorString());
     return false;
   }
-  if (int64_t(img.width()) * img.height() * 4 > MaxBytes) {
+  if (tooLarge(img.size())) {
     Error = QStringLiteral("The image is too large (%1 x %2 pixels)").arg(img.width()).arg(img.height());
     return false;
   }
@@ -305,6 +309,9 @@ void TVXBrushProps::CreateControls() {
   vxvPreviewWindow->setGeometry(8, 22, 141, 130);
   vxvPreview = std::make_unique<TVexiloView>(this);
   vxvPreview->SetBorderStyle(bsNone);
+  vxvPreview->SetScrollBars(ssNone);
+  vxvPreview->MouseWheelParams().SetAction(vxmwNone);
+  vxvPreview->MouseWheelParamsAlt().SetAction(vxmwNone);
   vxvPreview->SetBackground(clBtnFace);
   vxvPreview->SetAutoShrink(true);
   vxvPreview->SetMouseInteractGeneral(TVXMouseInteract{});
@@ -511,7 +518,13 @@ bool TVXBrushProps::ShowProperties(TVexiloView* VXView, bool ApplyAll) {
 }
 
 void TVXBrushProps::Install() {
-  VXSetBrushPropertiesDialog([](TVexiloView& View, bool ApplyAll) { return ShowProperties(&View, ApplyAll); });
+  // Once: a program that put a dialog of its own in its place keeps it when
+  // more windows are made.
+  static const bool installed = [] {
+    VXSetBrushPropertiesDialog([](TVexiloView& View, bool ApplyAll) { return ShowProperties(&View, ApplyAll); });
+    return true;
+  }();
+  (void)installed;
 }
 
 }  // namespace vexilo

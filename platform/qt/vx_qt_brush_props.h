@@ -85,7 +85,8 @@ class TVXBrushProps : public QDialog {
   // Runs the form modally for View; after OK writes the settings (to every
   // brush-like tool with ApplyAll) and returns true.
   static bool ShowProperties(TVexiloView* VXView, bool ApplyAll);
-  // Makes ShowProperties the process's brush properties dialog.
+  // Makes ShowProperties the process's brush properties dialog (the first
+  // call only; the Qt host calls it when its first window is made).
   static void Install();
 
   TVXBrushPropsLogic& Logic() { return fLogic; }

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
@@ -338,6 +339,25 @@ TEST_F(BrushImageLoad, PngWithAlphaBecomesAnImageTipWithThatAlpha) {
         EXPECT_EQ(tip->Alpha(x, y), 40 * x + 10) << x << "," << y;
       }
     }
+}
+
+TEST_F(BrushImageLoad, LimitsAtTheEndsOfTheRange) {
+  QImage img(8, 8, QImage::Format_ARGB32);
+  img.fill(qRgba(1, 2, 3, 4));
+  const QString path = Write("small.png", Png(img));
+  struct Case {
+    int64_t limit;
+    bool reads;
+  };
+  const Case cases[] = {{INT64_MIN, false}, {-1, false}, {0, false}, {255, false}, {256, true}, {INT64_MAX, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    TVXBitmap dest;
+    QString error;
+    EXPECT_EQ(VXQtReadImageFile(path, dest, error, c.limit), c.reads);
+    EXPECT_EQ(dest.Width(), c.reads ? 8 : 0);
+    EXPECT_EQ(error.isEmpty(), c.reads);
+  }
 }
 
 TEST_F(BrushImageLoad, BadFilesAreReportedAndKeepTheBrushImage) {
