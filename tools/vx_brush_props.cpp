@@ -72,20 +72,23 @@ void TVXBrushPropsLogic::LoadFromTool(TVXCursorToolInteraction& Tool) {
   const bool gradientEditable = colourEditable && FillIn(fill, {vxbfSolid, vxbfGradient});
   cmbGradient.Enabled = gradientEditable;
   cmbGradient.ItemIndex = 0;
-  const bool secondEditable =
-      gradientEditable && fill == vxbfGradient && b->BrushColor() != b->BrushColor2();
-  btnBrushColor2.Enabled = secondEditable;
+  const bool gradientFill = gradientEditable && fill == vxbfGradient;
+  btnBrushColor2.Enabled = gradientFill && b->BrushColor() != b->BrushColor2();
   if (colourEditable) {
     btnBrushColor.Color = b->BrushColor();
-    if (secondEditable) {
+    // A gradient between two equal colours is still a gradient brush: shown
+    // as "None" it would turn solid on OK without the user asking.
+    if (gradientFill) {
       btnBrushColor2.Color = b->BrushColor2();
       cmbGradient.ItemIndex = b->BrushGradient();
     }
   }
 
   chkLink.Checked = Tool.BrushWidth() == Tool.BrushHeight();
-  updBrushWidth.SetPosition(Tool.BrushWidth());
-  updBrushHeight.SetPosition(Tool.BrushHeight());
+  fLoadedWidth = Tool.BrushWidth();
+  fLoadedHeight = Tool.BrushHeight();
+  updBrushWidth.SetPosition(fLoadedWidth);
+  updBrushHeight.SetPosition(fLoadedHeight);
   updBrushWidth.Enabled = updBrushHeight.Enabled = chkLink.Enabled = sizeEditable;
 
   btnLoadBrushVisible = isImage;
@@ -186,8 +189,13 @@ void TVXBrushPropsLogic::ApplyToTool(TVXCursorToolInteraction& Tool) {
       b->SetBrushGradient(TVXGDIPlusGradient(item));
     }
   }
-  if (updBrushWidth.Enabled) Tool.SetBrushWidth(updBrushWidth.Position);
-  if (updBrushHeight.Enabled) Tool.SetBrushHeight(updBrushHeight.Position);
+  // A brush larger than the edits go shows as their largest size; left
+  // there, it keeps its own.
+  const auto size = [](const TVXPropsRange& r, int loaded) {
+    return r.Position == std::clamp(loaded, r.Min, r.Max) ? loaded : r.Position;
+  };
+  if (updBrushWidth.Enabled) Tool.SetBrushWidth(size(updBrushWidth, fLoadedWidth));
+  if (updBrushHeight.Enabled) Tool.SetBrushHeight(size(updBrushHeight, fLoadedHeight));
   if (b && b->BrushFill() == vxbfImage) {
     // In place, so that the image's change refreshes the cursor.
     if (b->BrushImage())

@@ -155,6 +155,7 @@ class TVXBrushPropsLogic {
   TVXBitmap fBrushImage;
   int fTrackbarMode = vxtbOpacity;
   bool fLoadedFromBrush = true;
+  int fLoadedWidth = 1, fLoadedHeight = 1;  // the tool's size when loaded
 };
 
 }  // namespace vexilo

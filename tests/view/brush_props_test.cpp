@@ -65,7 +65,7 @@ TEST(BrushPropsLogic, ControlsFollowTheBrushFill) {
     EXPECT_EQ(l.cmbGradient.Enabled, c.gradient);
     EXPECT_EQ(l.btnBrushColor2.Enabled, c.second);
     EXPECT_EQ(l.btnBrushColor2.Color, c.second ? clLime : clYellow);
-    EXPECT_EQ(l.cmbGradient.ItemIndex, c.second ? int(gpgDiagonal) : 0);
+    EXPECT_EQ(l.cmbGradient.ItemIndex, c.fill == vxbfGradient ? int(gpgDiagonal) : 0);
     EXPECT_EQ(l.updBrushWidth.Enabled, c.sizeEditable);
     EXPECT_EQ(l.chkLink.Enabled, c.sizeEditable);
     EXPECT_EQ(l.btnLoadBrushVisible, c.loadVisible);
@@ -227,6 +227,49 @@ TEST(BrushPropsLogic, GradientItemSwitchesBetweenSolidAndGradientFills) {
     l.Apply(false);
     EXPECT_EQ(b.BrushFill(), c.fillAfter);
     EXPECT_EQ(b.BrushGradient(), c.gradientAfter);
+  }
+}
+
+TEST(BrushPropsLogic, OkWithoutChangesKeepsTheBrush) {
+  struct Case {
+    TVXBrushFill fill;
+    TColor color2;
+    int width, height;
+  };
+  const Case cases[] = {
+      {vxbfGradient, clBlue, 30, 30},  // a gradient between equal colours stays a gradient
+      {vxbfGradient, clLime, 30, 30},
+      {vxbfSolid, clBlue, 2000, 2000},  // beyond the edits' range
+      {vxbfSolid, clBlue, 4000, 1500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.fill) << " " << c.width << "x" << c.height);
+    TVexiloView view;
+    TVXBrushToolInteraction& b = *view.BrushTool();
+    b.SetBrushFill(c.fill);
+    b.SetBrushColor(clBlue);
+    b.SetBrushColor2(c.color2);
+    b.SetBrushGradient(gpgTopLeft);
+    b.SetBrushWidth(c.width);
+    b.SetBrushHeight(c.height);
+    TVXBrushPropsLogic l(&view);
+    l.Load();
+    l.Activate();
+    l.Apply(true);
+    EXPECT_EQ(b.BrushFill(), c.fill);
+    if (c.fill == vxbfGradient) {
+      EXPECT_EQ(b.BrushGradient(), gpgTopLeft);
+    }
+    EXPECT_EQ(b.BrushColor2(), c.color2);
+    EXPECT_EQ(b.BrushWidth(), c.width);
+    EXPECT_EQ(b.BrushHeight(), c.height);
+    EXPECT_EQ(view.CloneTool()->BrushWidth(), c.width);
+
+    // A size typed in is written as typed.
+    l.updBrushWidth.SetPosition(700);
+    l.ControlChange(bpcBrushWidth);
+    l.Apply(false);
+    EXPECT_EQ(b.BrushWidth(), 700);
   }
 }
 
