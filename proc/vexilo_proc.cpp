@@ -79,6 +79,7 @@ TVXBitmap* TVexiloProc::TargetBitmap(int LayerIndex) const {
 // ---------------------------------------------------------------- properties
 
 void TVexiloProc::SetUndoLocation(TVXLocation v) {
+  if (v != vxMemory && v != vxFile && v != vxTBitmap) throw EVXException("Invalid undo location");
   if (v == fUndoLocation) return;
   ClearUndo();
   fUndoLocation = v;
@@ -160,6 +161,7 @@ void TVexiloProc::AppendTrimmed(TVXUndoStore& List, std::unique_ptr<TVXUndoObjec
 
 bool TVexiloProc::SaveSnapshot(TVXUndoStore& List, const std::string* Caption, TVXUndoSource Source, int Operation,
                                const TVXBitmap* UndoBmp) {
+  if (Source > vxuObjectsAndLayers) throw EVXException("Invalid undo source");
   if (fUndoLimit <= 0) return false;
   if (Source == vxuImage && !ImageReady()) return false;
   std::unique_ptr<TVXUndoObject> obj = MakeSnapshot(Source, UndoBmp);

@@ -56,7 +56,8 @@ class TVexiloProc {
   void SetAutoUndo(bool v) { fAutoUndo = v; }
   // Where snapshots are kept. Snapshots are made with MinFileSize 0, so
   // vxMemory and vxFile both land in a temporary file unless none can be
-  // created. Changing it drops the newest undo entry.
+  // created. Changing it drops the newest undo entry; a value outside the
+  // enumeration raises "Invalid undo location".
   TVXLocation UndoLocation() const { return fUndoLocation; }
   void SetUndoLocation(TVXLocation v);
   int UndoCount() const { return fUndoList.Count(); }
@@ -72,7 +73,8 @@ class TVexiloProc {
 
   // ---- saving ----
   virtual void SaveUndo(TVXUndoSource Source = vxuImage, bool ClearRedo = true);
-  // UndoBmp, when given, is stored instead of the current image.
+  // UndoBmp, when given, is stored instead of the current image. A Source
+  // outside the enumeration raises "Invalid undo source".
   virtual void SaveUndo(const std::string& Caption, TVXUndoSource Source = vxuImage, bool ClearRedo = true,
                         int Operation = 0, const TVXBitmap* UndoBmp = nullptr);
   // Like SaveUndo, leaving the redo list alone.
@@ -122,7 +124,6 @@ class TVexiloProc {
   TVXOnUndoRedoEvent OnUndoRedo;
 
  private:
-  enum class TSnapResult { Stored, Skipped };
   // Saving a snapshot into List (the undo or the redo list). True when an
   // entry was appended.
   bool SaveSnapshot(TVXUndoStore& List, const std::string* Caption, TVXUndoSource Source, int Operation,
@@ -133,7 +134,7 @@ class TVexiloProc {
   std::unique_ptr<TVXUndoObject> MakeSnapshot(TVXUndoSource Source, const TVXBitmap* UndoBmp);
   // Appends to List keeping it within the limit (the oldest go first).
   void AppendTrimmed(TVXUndoStore& List, std::unique_ptr<TVXUndoObject> Obj, const TVXUndoStoreInfo& Info);
-  // The walk of UndoAt / RedoAt: From is the list applied from.
+  // UndoAt (IsUndo) and RedoAt.
   void StepAt(bool IsUndo, int Position, bool AutoUndoRedo);
   // The bitmap an entry of the image's layer LayerIndex is applied to.
   TVXBitmap* TargetBitmap(int LayerIndex) const;
@@ -141,7 +142,6 @@ class TVexiloProc {
   bool ImageReady() const;
   // Tells the view that the image was edited.
   void NotifyEdited();
-  static int ToListIndex(const TVXUndoStore& List, int Position) { return List.Count() - 1 - Position; }
 
   bool fAutoUndo;
   TVexiloView* fVexiloView = nullptr;

@@ -386,6 +386,17 @@ TEST(UndoHistory, PositionsOutsideTheListsDoNothing) {
   EXPECT_EQ(Marks(h.proc->RedoList()), std::vector<int>{4});
 }
 
+TEST(UndoHistory, ValuesOutsideTheirEnumerationsAreRefused) {
+  THistory h(30, 1);
+  EXPECT_THROW(h.proc->SetUndoLocation(TVXLocation(3)), EVXException);
+  EXPECT_THROW(h.proc->SetUndoLocation(TVXLocation(255)), EVXException);
+  EXPECT_EQ(h.proc->UndoLocation(), vxFile);
+  EXPECT_THROW(h.proc->SaveUndo(TVXUndoSource(7)), EVXException);
+  EXPECT_THROW(h.proc->SaveRedo("x", TVXUndoSource(255)), EVXException);
+  EXPECT_EQ(h.proc->UndoCount(), 1);
+  EXPECT_EQ(h.proc->RedoCount(), 0);
+}
+
 TEST(UndoHistory, InformationAndClearing) {
   THistory h(30, 4);
   TVXUndoSource src;
