@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The pad as a user meets it, under a virtual X server: three mouse strokes
+# on the canvas, Ctrl+Z three times, Ctrl+Y three times. After every step a
+# screenshot is taken (build/e2e/*.png) and the pixels on the strokes' paths
+# are read back: red strokes of 50 px on black, taken back one by one and
+# brought back. Usage: tests/e2e/pad_strokes.sh [path to vexilo_pad]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+pad=${1:-build/release/vexilo_pad}
+if [ $# -eq 0 ]; then
+  ./scripts/setup
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target vexilo_pad
+fi
+out=build/e2e
+mkdir -p "$out"
+rm -f "$out"/strokes-*.png
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
+xvfb=$!
+trap 'kill "$pad_pid" "$xvfb" 2>/dev/null || true' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$pad" &
+pad_pid=$!
+win=$(xdotool search --sync --name "VexiloView Pointer Example" | head -1)
+xdotool windowmove --sync "$win" 0 0
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y of the window
+
+# Three horizontal strokes in the view (which fills the left of the window).
+rows=(150 300 450)
+stroke() {
+  local y=$((Y + $1))
+  xdotool mousemove --sync $((X + 100)) "$y" mousedown 1
+  for x in $(seq 120 20 400); do xdotool mousemove --sync $((X + x)) "$y"; sleep 0.01; done
+  xdotool mouseup 1
+  sleep 0.3
+}
+shot() { import -window root "$out/strokes-$1.png"; }
+# The colour at a point of the last screenshot, as "r,g,b".
+colour_at() {
+  convert "$out/strokes-$1.png" -format "%[fx:int(255*p{$(( X + $2 )),$(( Y + $3 ))}.r)],%[fx:int(255*p{$(( X + $2 )),$(( Y + $3 ))}.g)],%[fx:int(255*p{$(( X + $2 )),$(( Y + $3 ))}.b)]" info:
+}
+fail=0
+expect() {  # shot, row index, expected colour
+  local got
+  got=$(colour_at "$1" 260 "${rows[$2]}")
+  if [ "$got" != "$3" ]; then
+    echo "pad_strokes: $1: stroke $(( $2 + 1 )) is $got, expected $3" >&2
+    fail=1
+  fi
+}
+red=255,0,0
+black=0,0,0
+
+shot 0-blank
+for i in 0 1 2; do expect 0-blank $i $black; done
+for i in 0 1 2; do stroke "${rows[$i]}"; done
+shot 1-three-strokes
+for i in 0 1 2; do expect 1-three-strokes $i $red; done
+# The stroke is 50 px high: 24 px above its centre is red, 30 px is black.
+[ "$(colour_at 1-three-strokes 260 $(( rows[0] - 24 )))" = $red ] || { echo "pad_strokes: stroke thinner than 50 px" >&2; fail=1; }
+[ "$(colour_at 1-three-strokes 260 $(( rows[0] - 30 )))" = $black ] || { echo "pad_strokes: stroke thicker than 50 px" >&2; fail=1; }
+
+for n in 1 2 3; do
+  xdotool key --clearmodifiers ctrl+z
+  sleep 0.3
+  shot "2-undo-$n"
+  for i in 0 1 2; do
+    if [ $i -lt $(( 3 - n )) ]; then expect "2-undo-$n" $i $red; else expect "2-undo-$n" $i $black; fi
+  done
+done
+for n in 1 2 3; do
+  xdotool key --clearmodifiers ctrl+y
+  sleep 0.3
+  shot "3-redo-$n"
+  for i in 0 1 2; do
+    if [ $i -lt $n ]; then expect "3-redo-$n" $i $red; else expect "3-redo-$n" $i $black; fi
+  done
+done
+
+if [ $fail -ne 0 ]; then
+  echo "pad_strokes: FAILED (screenshots in $out)" >&2
+  exit 1
+fi
+echo "pad_strokes: passed (screenshots in $out)"
