@@ -3,7 +3,8 @@
 
 A row <name> is the pair of benchmarks <name>/ours and <name>/peer from the
 same run. Each side's time is the fastest of its repetitions (wall clock):
-the machine may be busy, and the minimum is the least disturbed figure.
+the machine may be busy, and the minimum is the least disturbed figure. The rows in MEDIAN_ROWS take the
+median instead.
 After the table, one line per row: "ratio <name> <peer time / our time>".
 """
 import json
@@ -29,7 +30,13 @@ TARGETS = [
     ("file-row-scan-4k-vs-memcpy", "report", None),
     # Against a fixed budget: the peer side only reports that time.
     ("undo-snapshot-4k", ">=", 1.0),
+    ("stroke-1800-vs-libmypaint", ">=", 1.0),
+    ("pen-event-frame-1080p", ">=", 4.0),
 ]
+
+# Rows judged on the median of their repetitions rather than the fastest: a
+# stroke or a frame is what the user waits for every time, not at best.
+MEDIAN_ROWS = {"stroke-1800-vs-libmypaint", "pen-event-frame-1080p"}
 
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
@@ -48,15 +55,22 @@ def row_side(name):
 def load(path):
     with open(path) as f:
         data = json.load(f)
-    best = {}
+    times = {}
     for b in data.get("benchmarks", []):
         if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
             continue
         name = row_side(b.get("run_name", b["name"]))
         if name is None:
             continue
-        ms = b["real_time"] * TO_MS[b.get("time_unit", "ns")]
-        best[name] = min(ms, best.get(name, ms))
+        times.setdefault(name, []).append(b["real_time"] * TO_MS[b.get("time_unit", "ns")])
+    best = {}
+    for name, ms in times.items():
+        ms.sort()
+        if name.rsplit("/", 1)[0] in MEDIAN_ROWS:
+            mid = len(ms) // 2
+            best[name] = ms[mid] if len(ms) % 2 else (ms[mid - 1] + ms[mid]) / 2
+        else:
+            best[name] = ms[0]
     return best
 
 

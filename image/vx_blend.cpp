@@ -373,6 +373,19 @@ void AlphaLerpRow(const TRGB* B, TRGB* D, const uint8_t* A, int n) {
   }
 }
 
+void MaxBytesRow(const uint8_t* S, uint8_t* D, int n) {
+  int i = 0;
+#ifdef VX_HAVE_X86
+  if (VXSimdAtLeast(vxsimdSSE2))
+    for (; i + 16 <= n; i += 16) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + i));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(D + i), _mm_max_epu8(s, d));
+    }
+#endif
+  for (; i < n; ++i) D[i] = D[i] < S[i] ? S[i] : D[i];
+}
+
 void AlphaLerpRowConst(const TRGB* B, TRGB* D, uint8_t a, int n) {
 #ifdef VX_HAVE_X86
   if (VXSimdAtLeast(vxsimdAVX2)) return LerpRowConstAVX2(B, D, a, n);

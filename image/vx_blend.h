@@ -95,4 +95,7 @@ void AlphaLerpRow(const TRGB* B, TRGB* D, const uint8_t* A, int n);
 // The same with one alpha for the whole run.
 void AlphaLerpRowConst(const TRGB* B, TRGB* D, uint8_t a, int n);
 
+// D[i] = max(D[i], S[i]) on n bytes (alpha merged by keeping the larger).
+void MaxBytesRow(const uint8_t* S, uint8_t* D, int n);
+
 }  // namespace vexilo

@@ -267,10 +267,21 @@ TRect TVXCursorToolInteraction::PaintSegment(int BmpX, int BmpY) {
   } else if (fCurrentOverlay && !fCurrentOverlay->IsEmpty()) {
     const int64_t px = fCurrentOverlayPos.X, py = fCurrentOverlayPos.Y;
     const int64_t ow = fCurrentOverlay->Width(), oh = fCurrentOverlay->Height();
-    const int64_t addL = std::max<int64_t>(0, px - left + kOverlayMargin);
-    const int64_t addR = std::max<int64_t>(0, left + w - px - ow + kOverlayMargin);
-    const int64_t addT = std::max<int64_t>(0, py - top + kOverlayMargin);
-    const int64_t addB = std::max<int64_t>(0, top + h - py - oh + kOverlayMargin);
+    // A side that lacks room grows by what the dab needs or, when that is
+    // more, by half the overlay's size across it, so that a long stroke
+    // copies its overlay a few times rather than every few dabs; never past
+    // where a dab of this size can lie (its points are kept near the image).
+    const int64_t reachL = grid(-int64_t(w) - w / 2) - kOverlayMargin;
+    const int64_t reachR = grid(iw + w - w / 2) + w + kOverlayMargin;
+    const int64_t reachT = grid(-int64_t(h) - h / 2) - kOverlayMargin;
+    const int64_t reachB = grid(ih + h - h / 2) + h + kOverlayMargin;
+    auto grow = [](int64_t need, int64_t half, int64_t room) {
+      return need <= 0 ? 0 : std::max(need, std::min(half, room));
+    };
+    const int64_t addL = grow(px - left + kOverlayMargin, ow / 2, px - reachL);
+    const int64_t addR = grow(left + w - px - ow + kOverlayMargin, ow / 2, reachR - px - ow);
+    const int64_t addT = grow(py - top + kOverlayMargin, oh / 2, py - reachT);
+    const int64_t addB = grow(top + h - py - oh + kOverlayMargin, oh / 2, reachB - py - oh);
     if (addL > 0 || addR > 0 || addT > 0 || addB > 0) {
       const TColor c = ColorToRGB(f == vxbfSolid ? fBrushColor : fParent->Background());
       fCurrentOverlay->Resize(int(addL), int(addT), int(addR), int(addB), double(c), 0);

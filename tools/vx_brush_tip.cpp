@@ -10,6 +10,7 @@
 #include "base/vx_math.h"
 #include "gdi/vx_gdi_canvas.h"
 #include "image/vx_bitmap.h"
+#include "image/vx_blend.h"
 #include "image/vx_canvas.h"
 #include "image/vx_gdi_target.h"
 #include "tools/vx_cursor_tool.h"
@@ -247,12 +248,68 @@ void TVXCursorToolInteraction::StampTip(int X, int Y) {
   }
   const int tw = tip.Width(), th = tip.Height();
   if (fPaintMode == vxpmContinuous) {
-    // Overlapping dabs keep the larger alpha and never add up.
-    tip.MergeAlphaRectTo(&ov, 0, 0, X, Y, tw, th, vxmmMax, 0.5);
-    tip.RenderToTVXBitmapEx(&ov, X, Y, tw, th, 0, 0, tw, th, true, 255, rfNone, vxlNormal, 1.0);
+    // Overlapping dabs keep the larger alpha and never add up; the tip's
+    // colour is composited over the overlay by the tip's alpha.
+    StampContinuous(tip, ov, X, Y);
     ov.AlphaChannel()->SetFull(false);
   } else {
     tip.CopyToEx(&ov, 0, 0, X, Y, tw, th, true, vxmmReplaceWithSrc, false);
+  }
+}
+
+namespace {
+
+// Rows of a bitmap by address: one step from row to row when the rows lie in
+// one block of memory, else each through ScanLine.
+class TRowWalk {
+ public:
+  explicit TRowWalk(TVXBitmap& b) : fB(b) {
+    fDirect = b.Location() != vxFile && b.Memory() != nullptr && b.FragmentsCount() == 0;
+    if (fDirect) {
+      fRow0 = b.ScanLine(0);
+      fStride = b.Height() > 1 ? b.ScanLine(1) - fRow0 : 0;
+    }
+  }
+  uint8_t* Row(int64_t y) const { return fDirect ? fRow0 + y * fStride : fB.ScanLine(int(y)); }
+
+ private:
+  TVXBitmap& fB;
+  bool fDirect = false;
+  uint8_t* fRow0 = nullptr;
+  ptrdiff_t fStride = 0;
+};
+
+}  // namespace
+
+// The larger alpha of tip and overlay, and the tip's colour composited over
+// the overlay as a 1 : 1 render with the tip's alpha does it (a copy where
+// the tip is opaque throughout, else the renderer's interpolation), in one
+// pass over the rows. A stroke lays a dab per pixel of its path, so most of
+// each dab lands where the overlay holds the tip's colour already: such runs
+// are left as they are, which is what compositing them would give.
+void TVXCursorToolInteraction::StampContinuous(TVXBitmap& Tip, TVXBitmap& Ov, int X, int Y) {
+  const int64_t x1 = std::max<int64_t>(X, 0), y1 = std::max<int64_t>(Y, 0);
+  const int64_t x2 = std::min<int64_t>(int64_t(X) + Tip.Width(), Ov.Width());
+  const int64_t y2 = std::min<int64_t>(int64_t(Y) + Tip.Height(), Ov.Height());
+  if (x2 <= x1 || y2 <= y1) return;
+  const int n = int(x2 - x1);
+  const int64_t sx = x1 - X;
+  TVXBitmap* ta = Tip.AlphaChannel();
+  TVXBitmap* oa = Ov.AlphaChannel();
+  const bool copyColour = ta->Full();
+  const TRowWalk tipRows(Tip), tipAlpha(*ta), ovRows(Ov), ovAlpha(*oa);
+  for (int64_t y = y1; y < y2; ++y) {
+    const int64_t sy = y - Y;
+    const uint8_t* tar = tipAlpha.Row(sy) + sx;
+    uint8_t* oar = ovAlpha.Row(y) + x1;
+    MaxBytesRow(tar, oar, n);
+    const uint8_t* trow = tipRows.Row(sy) + 3 * sx;
+    uint8_t* orow = ovRows.Row(y) + 3 * x1;
+    if (std::memcmp(orow, trow, size_t(n) * 3) == 0) continue;
+    if (copyColour)
+      std::memcpy(orow, trow, size_t(n) * 3);
+    else
+      AlphaLerpRow(reinterpret_cast<const TRGB*>(trow), reinterpret_cast<TRGB*>(orow), tar, n);
   }
 }
 

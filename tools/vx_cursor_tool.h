@@ -208,6 +208,7 @@ class TVXCursorToolInteraction : public TVXUserInteraction {
   // The dab methods.
   TVXBitmap& OverlayFor(int W, int H);
   void StampTip(int X, int Y);
+  void StampContinuous(TVXBitmap& Tip, TVXBitmap& Ov, int X, int Y);
   void PlainDab(int X, int Y, int W, int H, TVXBrushFill Fill);
   void SmartEraseDab(int X, int Y, int W, int H);
   std::unique_ptr<TVXBitmap> BuildImageTip() const;

@@ -1,6 +1,8 @@
 // The per-pixel blend of every mode, checked against hand-computed values.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/vx_settings.h"
 #include "image/vx_blend.h"
 #include "simd_levels.h"
@@ -215,6 +217,18 @@ TEST_P(BlendKernelTest, AlphaUpdateDividesBy256AndFloors) {
     for (TRGB& p : w) p = Gray(100);
     AlphaLerpRowConst(w, c, 32, 7);  // 200 + floor(-100 * 32 / 256) = 187.5 -> 187
     for (const TRGB& p : c) EXPECT_EQ(p, Gray(187));
+  }
+}
+
+TEST_P(BlendKernelTest, MaxRowKeepsTheLargerByte) {
+  // Lengths around the 16-byte blocks, values across the whole byte range.
+  for (int n : {0, 1, 15, 16, 17, 37, 64}) {
+    std::vector<uint8_t> s(size_t(n) + 1), d(size_t(n) + 1);
+    for (int i = 0; i <= n; ++i) s[i] = uint8_t(i * 97 + 13), d[i] = uint8_t(i * 61 + 200);
+    const std::vector<uint8_t> before = d;
+    MaxBytesRow(s.data(), d.data(), n);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(d[i], std::max(s[i], before[i])) << n << ":" << i;
+    EXPECT_EQ(d[n], before[n]) << "nothing past the row";
   }
 }
 

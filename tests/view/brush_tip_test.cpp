@@ -66,6 +66,53 @@ TEST_F(BrushTip, OverlappingDabsKeepTheLargerAlpha) {
     }
 }
 
+// A continuous dab is the tip's larger alpha and its colour rendered 1 : 1
+// over the overlay, for tips with and without soft edges or a colour of their
+// own, wherever the dab lies on the overlay.
+TEST_F(BrushTip, ContinuousDabsCompositeAsTheRendererDoes) {
+  struct Case {
+    TVXBrushFill fill;
+    TVXCursorShape shape;
+    double rotate;
+  };
+  const Case cases[] = {
+      {vxbfSolid, vxcsCircle, 0},        // soft edge, one colour
+      {vxbfGradient, vxcsRectangle, 0},  // opaque, a colour per pixel
+      {vxbfGradient, vxcsCircle, 0},
+      {vxbfSolid, vxcsRectangle, 30},  // turned on white
+  };
+  const TPoint at[] = {{3, 2}, {-4, -3}, {25, 12}, {0, 0}};
+  for (const Case& c : cases) {
+    brush.SetBrushFill(c.fill);
+    brush.SetBrushShape(c.shape);
+    brush.SetBrushRotate(c.rotate);
+    brush.SetBrushColor(clRed);
+    brush.SetBrushColor2(clBlue);
+    brush.ClearStrokeBuffers();
+    TVXBitmap& ov = brush.MakeOverlay(32, 20);
+    // An overlay of mixed colours and alphas, some of them the tip's red.
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 32; ++x) {
+        ov.SetPixels(x, y, (x + y) % 3 == 0 ? MakeRGB(255, 0, 0) : MakeRGB(uint8_t(x * 7), uint8_t(y * 11), 90));
+        ov.AlphaChannel()->ScanLine(y)[x] = uint8_t((x * 37 + y * 53) % 256);
+      }
+    for (const TPoint p : at) {
+      TVXBitmap want(&ov);
+      brush.PaintDab(p.X, p.Y, 12, 10);
+      TVXBitmap* tip = const_cast<TVXBitmap*>(brush.CachedTip());
+      ASSERT_NE(tip, nullptr);
+      const int tw = tip->Width(), th = tip->Height();
+      tip->MergeAlphaRectTo(&want, 0, 0, p.X, p.Y, tw, th, vxmmMax, 0.5);
+      tip->RenderToTVXBitmapEx(&want, p.X, p.Y, tw, th, 0, 0, tw, th, true, 255, rfNone, vxlNormal, 1.0);
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 32; ++x) {
+          ASSERT_EQ(ov.Pixels(x, y), want.Pixels(x, y)) << c.fill << " at " << p.X << "," << p.Y << ": " << x << "," << y;
+          ASSERT_EQ(A(x, y), want.AlphaChannel()->Pixels_vx8(x, y)) << c.fill << ": " << x << "," << y;
+        }
+    }
+  }
+}
+
 TEST_F(BrushTip, HardEllipseWhateverThePressure) {
   brush.SetAntiAlias(false);
   for (double strength : {0.0, 0.5, 0.9}) {
