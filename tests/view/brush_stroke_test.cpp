@@ -349,6 +349,35 @@ TEST_F(BrushStroke, PublicCallsAtTheEndsOfIntStayNearTheImage) {
   EXPECT_TRUE(events.empty()) << "the public calls raise no events";
 }
 
+TEST_F(BrushStroke, ZoomedViewPaintsUnderThePointer) {
+  view.SetZoom(250);
+  w.Show();
+  const int bx = view.XScr2Bmp(70), by = view.YScr2Bmp(50);
+  w.host.MouseDown(mbLeft, {}, 70, 50);
+  w.host.MouseMove({}, 90, 50);
+  w.host.ProcessMessages();
+  EXPECT_TRUE(Near(w.Screen(70, 50), RGBOf(clRed)));
+  EXPECT_TRUE(Near(w.Screen(90, 50), RGBOf(clRed)));
+  EXPECT_EQ(w.Screen(70, 5), RGBOf(clBlack)) << "two brush heights above, on screen";
+  w.host.MouseUp(mbLeft, {}, 90, 50);
+  EXPECT_EQ(Px(bx, by), RGBOf(clRed));
+  EXPECT_EQ(Px(view.XScr2Bmp(90), by), RGBOf(clRed));
+  EXPECT_EQ(Px(bx, by - 10), RGBOf(clBlack));
+}
+
+TEST_F(BrushStroke, FeatheringSoftensTheCommittedEdge) {
+  brush->SetBrushSize(20);
+  brush->SetAntiAlias(false);
+  brush->SetFeathering(6);
+  Drag({{40, 60}, {120, 60}});
+  EXPECT_EQ(Px(80, 60), RGBOf(clRed)) << "the middle stays solid";
+  // Across the edge the red falls off over several rows instead of at once.
+  int partial = 0;
+  for (int y = 45; y <= 55; ++y) partial += Px(80, y).r > 0 && Px(80, y).r < 250;
+  EXPECT_GE(partial, 3);
+  EXPECT_EQ(Px(80, 40), RGBOf(clBlack));
+}
+
 TEST_F(BrushStroke, CommitKeepsThePixelFormat) {
   Image().SetPixelFormat(vx8g);
   brush->SetBrushColor(clWhite);
