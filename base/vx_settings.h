@@ -60,9 +60,10 @@ class TVXGlobalSettings {
   void SetKeyboardShortcuts(TVXKeyboardShortcut Which, TShortCut Value);
 
  private:
+  static_assert(VXKeyboardShortcutCount == 6, "list every default below");
   TShortCut fShortcuts[VXKeyboardShortcutCount] = {
       VXDefaultShortcuts[0], VXDefaultShortcuts[1], VXDefaultShortcuts[2],
-      VXDefaultShortcuts[3], VXDefaultShortcuts[4],
+      VXDefaultShortcuts[3], VXDefaultShortcuts[4], VXDefaultShortcuts[5],
   };
   std::function<int()> fPointerDeviceQuery;
 };

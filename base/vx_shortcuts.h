@@ -35,13 +35,18 @@ enum TVXKeyboardShortcut : uint8_t {
   vxksZoomIn,
   vxksZoomOut,
   vxksResetZoom,
+  // A second key for redo: Linux desktops redo with Ctrl+Shift+Z, while
+  // programs that store shortcuts expect Ctrl+Y under vxksRedo. Added last so
+  // the stored ordinals keep their meaning.
+  vxksRedoAlt,
 };
-constexpr int VXKeyboardShortcutCount = vxksResetZoom + 1;
+constexpr int VXKeyboardShortcutCount = vxksRedoAlt + 1;
 
 // The defaults: Ctrl+Z, Ctrl+Y, CTRL with the plus key, CTRL with the minus
-// key (the keys beside the zero of the main keyboard) and Ctrl+0.
+// key (the keys beside the zero of the main keyboard), Ctrl+0 and
+// Ctrl+Shift+Z.
 constexpr TShortCut VXDefaultShortcuts[VXKeyboardShortcutCount] = {
-    scCtrl | 'Z', scCtrl | 'Y', scCtrl | 0xBB, scCtrl | 0xBD, scCtrl | '0',
+    scCtrl | 'Z', scCtrl | 'Y', scCtrl | 0xBB, scCtrl | 0xBD, scCtrl | '0', scCtrl | scShift | 'Z',
 };
 
 }  // namespace vexilo

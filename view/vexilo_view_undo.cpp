@@ -34,7 +34,7 @@ void TVexiloView::UndoRedoKeys(uint16_t& Key, TShiftState Shift) {
   if (TakeShortcut(vxksUndo, Key, Shift)) {
     Key = 0;
     Proc()->Undo(true);
-  } else if (TakeShortcut(vxksRedo, Key, Shift)) {
+  } else if (TakeShortcut(vxksRedo, Key, Shift) || TakeShortcut(vxksRedoAlt, Key, Shift)) {
     Key = 0;
     Proc()->Redo(true);
   }

@@ -28,6 +28,7 @@ TEST(GlobalSettings, KeyboardShortcutsKeepTheStoredEncoding) {
   // The stored values programs already keep: Ctrl+Z and Ctrl+Y.
   EXPECT_EQ(s.GetKeyboardShortcuts(vxksUndo), 16474);
   EXPECT_EQ(s.GetKeyboardShortcuts(vxksRedo), 16473);
+  EXPECT_EQ(s.GetKeyboardShortcuts(vxksRedoAlt), scCtrl | scShift | 'Z');
   struct Case {
     uint16_t key;
     TShiftState shift;

@@ -514,10 +514,16 @@ TEST(UndoHistory, KeysWalkTheHistory) {
     EXPECT_EQ(Mark(k.view), mark);
     EXPECT_EQ(shown(), mark);
   }
-  for (int mark : {2, 3, 4, 4}) {
-    k.host.KeyDown('Y', {ssCtrl});
-    EXPECT_EQ(Mark(k.view), mark);
-    EXPECT_EQ(shown(), mark);
+  // Both redo keys bring the steps back: Ctrl+Y and the desktop's Ctrl+Shift+Z.
+  const struct {
+    uint16_t key;
+    TShiftState shift;
+    int mark;
+  } redos[] = {{'Y', {ssCtrl}, 2}, {'Z', {ssCtrl, ssShift}, 3}, {'Y', {ssCtrl}, 4}, {'Z', {ssCtrl, ssShift}, 4}};
+  for (const auto& r : redos) {
+    k.host.KeyDown(r.key, r.shift);
+    EXPECT_EQ(Mark(k.view), r.mark);
+    EXPECT_EQ(shown(), r.mark);
   }
 }
 
@@ -536,7 +542,8 @@ TEST(UndoHistory, KeysOnlyWhenTheViewTakesThem) {
       {"no layer keys", true, false, false, -1, 'Z', {ssCtrl}, 4},
       {"vetoed", true, true, true, -1, 'Z', {ssCtrl}, 4},
       {"plain z", true, true, false, -1, 'Z', {}, 4},
-      {"ctrl+shift+z", true, true, false, -1, 'Z', {ssCtrl, ssShift}, 4},
+      {"ctrl+alt+z", true, true, false, -1, 'Z', {ssCtrl, ssAlt}, 4},
+      {"ctrl+shift+alt+z", true, true, false, -1, 'Z', {ssCtrl, ssShift, ssAlt}, 4},
       {"remapped, old key", true, true, false, scCtrl | 'U', 'Z', {ssCtrl}, 4},
       {"remapped, new key", true, true, false, scCtrl | 'U', 'U', {ssCtrl}, 3},
       {"undo turned off", true, true, false, scNone, 'Z', {ssCtrl}, 4},
