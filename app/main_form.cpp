@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QIcon>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -79,6 +81,8 @@ constexpr int kLogTop = 388, kLogDesignHeight = 301;
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("VexiloView Pointer Example - https://vexilo.example.org"));
+  // The installed theme's icon where there is one, else the copy built in.
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("vexilo-pad"), QIcon(QStringLiteral(":/icons/vexilo-pad.svg"))));
   setFont(FormFont());
   QPalette pal = palette();
   pal.setColor(QPalette::Window, ToQColor(clBtnFace));
@@ -88,6 +92,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
 
   CreateControls();
   LoadViewLayout();
+  setMinimumSize(MinimumClientSize());
   resize(DesignClientWidth, DesignClientHeight);
   AlignControls();
 
@@ -214,6 +219,14 @@ void TMainForm::LoadViewLayout() {
     VexiloView1PointerEx(Sender, Event, Button, Shift, X, Y, Pressure, Flags, Info);
   };
   v.EndLoading();
+}
+
+QSize TMainForm::MinimumClientSize() const {
+  // Only the log grows and shrinks with the height; everything below it
+  // keeps its distance from the bottom edge. So the panel is smallest when
+  // the log is.
+  const int logLeast = std::max(memLog->minimumSizeHint().height(), memLog->fontMetrics().height() + 2 * memLog->frameWidth());
+  return QSize(PanelWidth, kPanelDesignHeight - kLogDesignHeight + logLeast);
 }
 
 void TMainForm::AlignControls() {

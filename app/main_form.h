@@ -37,6 +37,11 @@ class TMainForm : public QWidget {
   static constexpr int PanelWidth = 261;
 
   explicit TMainForm(QWidget* parent = nullptr);
+
+  // The smallest client size at which the whole side panel shows and none of
+  // its controls overlap: the panel's width, and its height with the log at
+  // the least height its frame and one line need. The view may shrink away.
+  QSize MinimumClientSize() const;
   ~TMainForm() override;
 
   // ---- controls (widgets are owned by their Qt parents, the view by the form) ----

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 
 #include "app/main_form.h"
 #include "image/vx_bitmap.h"
@@ -36,7 +37,8 @@ TEST(MainFormSqueeze, RestoredWindowGetsTheWholeCanvasBack) {
   v.Update();
   QApplication::processEvents();
 
-  // Narrower than the side panel: the view has no width left.
+  // As narrow as the window goes (the whole side panel): the view has no
+  // width left.
   form.resize(TMainForm::PanelWidth - 61, 832);
   QApplication::processEvents();
   EXPECT_EQ(window.width(), 0);
@@ -65,6 +67,43 @@ TEST(MainFormSqueeze, RestoredWindowGetsTheWholeCanvasBack) {
     SCOPED_TRACE(testing::Message() << m.x << ", " << m.y);
     EXPECT_EQ(canvas.Pixels(m.x, m.y), m.c);
     EXPECT_EQ(shown.Pixels(m.x, m.y), m.c);
+  }
+}
+
+// However small the window is asked to be, the side panel shows whole and
+// none of its controls is drawn over another.
+TEST(MainFormSqueeze, PanelControlsNeverOverlap) {
+  TMainForm form;
+  form.show();
+  QApplication::processEvents();
+  const QSize least = form.MinimumClientSize();
+  const struct {
+    const char* name;
+    QSize asked;
+  } cases[] = {
+      {"both", {1, 1}},
+      {"height only", {TMainForm::DesignClientWidth, 1}},
+      {"width only", {1, TMainForm::DesignClientHeight}},
+      {"just above the least", {least.width() + 1, least.height() + 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.resize(c.asked);
+    QApplication::processEvents();
+    EXPECT_EQ(form.size(), c.asked.expandedTo(least));
+    EXPECT_TRUE(form.rect().contains(form.Panel1->geometry())) << "the panel is cut off";
+    EXPECT_EQ(form.Panel1->width(), TMainForm::PanelWidth);
+    // The log still shows a line of text.
+    EXPECT_GE(form.memLog->height(), form.memLog->fontMetrics().height());
+    const QList<QWidget*> controls = form.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_GT(controls.size(), 2);
+    for (int i = 0; i < controls.size(); ++i) {
+      const QRect a = controls[i]->geometry();
+      EXPECT_TRUE(form.Panel1->rect().contains(a)) << controls[i]->objectName().toStdString();
+      for (int j = i + 1; j < controls.size(); ++j)
+        EXPECT_FALSE(a.intersects(controls[j]->geometry()))
+            << controls[i]->objectName().toStdString() << " over " << controls[j]->objectName().toStdString();
+    }
   }
 }
 
