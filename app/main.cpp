@@ -21,6 +21,9 @@ int main(int argc, char* argv[]) {
   vexilo::InstallPadDiagnostics();
   // The application's title; the main window itself is what the task bar shows.
   QApplication::setApplicationName(QStringLiteral("VexiloView Toolbar Demo"));
+  // The desktop entry the windows belong to (the Wayland app id, and on X11
+  // the hint beside the window class, which is the program's name).
+  QGuiApplication::setDesktopFileName(QStringLiteral("vexilo-pad"));
   vexilo::TMainForm form;
   form.show();
   return app.exec();

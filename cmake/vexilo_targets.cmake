@@ -68,7 +68,14 @@ if(VEXILO_WITH_QT)
   if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
     add_executable(vexilo_pad ${PROJECT_SOURCE_DIR}/app/main.cpp)
     target_link_libraries(vexilo_pad PRIVATE vexilo_qt)
+    # One name everywhere the desktop looks: the program, its .desktop entry,
+    # its icon and the window's class.
+    set_target_properties(vexilo_pad PROPERTIES OUTPUT_NAME vexilo-pad)
   endif()
+  # The window icon travels inside the program, so a build that is not
+  # installed has it too.
+  qt_add_resources(vexilo_qt vexilo_pad_icon PREFIX /icons BASE ${PROJECT_SOURCE_DIR}/app/data
+                   FILES ${PROJECT_SOURCE_DIR}/app/data/vexilo-pad.svg)
 endif()
 
 if(VEXILO_BUILD_TESTS)

@@ -34,6 +34,8 @@ class MainFormTest : public ::testing::Test {
 TEST_F(MainFormTest, ControlsStandWhereTheLayoutPutsThem) {
   EXPECT_EQ(form.size(), QSize(877, 832));
   EXPECT_EQ(form.windowTitle(), QString("VexiloView Pointer Example - https://vexilo.example.org"));
+  // The built-in icon draws at the sizes a task bar asks for.
+  for (int side : {16, 48}) EXPECT_FALSE(form.windowIcon().pixmap(side, side).isNull()) << side;
 
   struct Placed {
     QWidget* w;

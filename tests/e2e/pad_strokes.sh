@@ -3,11 +3,11 @@
 # on the canvas, Ctrl+Z three times, Ctrl+Y three times. After every step a
 # screenshot is taken (build/e2e/*.png) and the pixels on the strokes' paths
 # are read back: red strokes of 50 px on black, taken back one by one and
-# brought back. Usage: tests/e2e/pad_strokes.sh [path to vexilo_pad]
+# brought back. Usage: tests/e2e/pad_strokes.sh [path to vexilo-pad]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-pad=${1:-build/release/vexilo_pad}
+pad=${1:-build/release/vexilo-pad}
 if [ $# -eq 0 ]; then
   ./scripts/setup
   cmake --preset release >/dev/null
