@@ -5,11 +5,11 @@
 # screen right after the zoom (nearest pixels) and a moment later (filtered),
 # then CTRL with two notches (the canvas scrolls down by 8 % of its height a
 # notch). Screenshots in build/e2e/navigation-*.png.
-# Usage: tests/e2e/pad_navigation.sh [path to vexilo_pad]
+# Usage: tests/e2e/pad_navigation.sh [path to vexilo-pad]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-pad=${1:-build/release/vexilo_pad}
+pad=${1:-build/release/vexilo-pad}
 if [ $# -eq 0 ]; then
   ./scripts/setup
   cmake --preset release >/dev/null
