@@ -3,11 +3,20 @@
 // installs them, and without one (headless) a dialog is simply not shown.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace vexilo {
 
 class TVexiloView;
+class TVXView;
+
+// The dialogs a view opens.
+enum TVXDialogType : uint8_t { vxfBrushProperties = 0 };
+
+// Raised before a dialog is shown, so that the program can adjust it. Form is
+// the window system's dialog (a QDialog* under the Qt host).
+using TVXShowDialogEvent = std::function<void(TVXView* Sender, TVXDialogType DlgType, void* Form)>;
 
 // Edits the brush settings of View (with ApplyAll those of all its brush-like
 // tools); true when the user confirmed.

@@ -27,6 +27,7 @@
 #include "base/vx_shortcuts.h"
 #include "base/vx_types.h"
 #include "image/vx_compositing.h"
+#include "platform/vx_dialogs.h"
 #include "proc/vexilo_proc.h"
 #include "view/vx_geometry_types.h"
 #include "view/vx_layer.h"
@@ -655,6 +656,8 @@ class TVexiloView : public TVXView {
   // Tools tell the application what they do.
   TVXUserInteractionNotify OnUserInteraction;
   // Every key press and release, after the tools have seen it.
+  // A dialog of the view is about to be shown (see platform/vx_dialogs.h).
+  TVXShowDialogEvent OnShowDialog;
   TVXVirtualKeyEvent OnVirtualKey;
   // A key press matched one of the global keyboard shortcuts; clearing Allow
   // keeps the view from acting on it.

@@ -512,6 +512,7 @@ bool TVXBrushProps::LoadBrushFile(const QString& FileName) {
 bool TVXBrushProps::ShowProperties(TVexiloView* VXView, bool ApplyAll) {
   if (!VXView) return false;
   TVXBrushProps form(VXView, dynamic_cast<QWidget*>(VXView->Host()));
+  if (VXView->OnShowDialog) VXView->OnShowDialog(VXView, vxfBrushProperties, static_cast<QDialog*>(&form));
   if (form.exec() != QDialog::Accepted) return false;
   form.fLogic.Apply(ApplyAll);
   return true;

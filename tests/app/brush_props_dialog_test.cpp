@@ -164,6 +164,33 @@ TEST(BrushPropsDialog, ApplyAllGivesCloneAndRetouchTheBrushShapeSizeAndFeatherin
   }
 }
 
+// The program sees the form before it is shown and may adjust it.
+TEST(BrushPropsDialog, OnShowDialogSeesTheFormFirst) {
+  TVexiloView view;
+  std::vector<TVXDialogType> seen;
+  void* adjusted = nullptr;
+  view.OnShowDialog = [&](TVXView* Sender, TVXDialogType DlgType, void* Form) {
+    EXPECT_EQ(Sender, &view);
+    seen.push_back(DlgType);
+    auto* form = static_cast<QDialog*>(Form);
+    EXPECT_FALSE(form->isVisible());
+    form->setProperty("adjustedByTheProgram", true);
+    adjusted = Form;
+  };
+  void* shown = nullptr;
+  bool flag = false;
+  WhenForm(
+      [&](TVXBrushProps& f) {
+        shown = static_cast<QDialog*>(&f);
+        flag = f.property("adjustedByTheProgram").toBool();
+      },
+      false);
+  EXPECT_FALSE(TVXBrushProps::ShowProperties(&view, true));
+  EXPECT_EQ(seen, std::vector<TVXDialogType>{vxfBrushProperties});
+  EXPECT_EQ(shown, adjusted);
+  EXPECT_TRUE(flag);
+}
+
 TEST(BrushPropsDialog, CancelChangesNothing) {
   TVexiloView view;
   TVXBrushToolInteraction& b = *view.BrushTool();
