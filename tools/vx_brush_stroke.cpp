@@ -16,6 +16,7 @@
 
 #include "base/vx_exception.h"
 #include "base/vx_math.h"
+#include "base/vx_scope_exit.h"
 #include "gdi/vx_gdi_canvas.h"
 #include "image/vx_bitmap.h"
 #include "image/vx_gdi_target.h"
@@ -37,18 +38,6 @@ constexpr int kOverlayMargin = 30;
 bool IsEmptyResult(const TRect& r) { return r.Left == 0 && r.Right == 0; }
 
 
-// Runs on leaving a scope, however it is left.
-template <typename F>
-class TOnExit {
- public:
-  explicit TOnExit(F f) : fF(std::move(f)) {}
-  ~TOnExit() { fF(); }
-  TOnExit(const TOnExit&) = delete;
-  TOnExit& operator=(const TOnExit&) = delete;
-
- private:
-  F fF;
-};
 
 }  // namespace
 
@@ -135,7 +124,7 @@ bool TVXCursorToolInteraction::DoStrokeMove(TShiftState Shift, int X, int Y, boo
       TVexiloProc* proc = fParent->Proc();
       const bool autoUndo = proc->AutoUndo();
       proc->SetAutoUndo(false);
-      TOnExit restore([proc, autoUndo] { proc->SetAutoUndo(autoUndo); });
+      TVXScopeExit restore([proc, autoUndo] { proc->SetAutoUndo(autoUndo); });
       r = StartPaintingCore(bx, by, false);
       break;
     }
@@ -332,7 +321,7 @@ TRect TVXCursorToolInteraction::EndPaintingCore() {
   fOwnChanges = true;
   const TVXPixelFormat format = img->PixelFormat();
   // However the commit ends, the stroke is over and the image keeps its format.
-  TOnExit done([this, img, format] {
+  TVXScopeExit done([this, img, format] {
     ClearStrokeBuffers();
     try {
       if (img->PixelFormat() != format) img->SetPixelFormat(format);

@@ -17,25 +17,13 @@
 #include "image/vx_bitmap.h"
 #include "gdi/vx_gdi_canvas.h"
 #include "view/vexilo_view.h"
+#include "base/vx_scope_exit.h"
 #include "image/vx_gdi_target.h"
 #include "view/vx_view_background.h"
 
 namespace vexilo {
 
 namespace {
-// Runs the exit of a pass however the pass ends.
-template <typename F>
-class TScopeExit {
- public:
-  explicit TScopeExit(F f) : fF(std::move(f)) {}
-  ~TScopeExit() { fF(); }
-  TScopeExit(const TScopeExit&) = delete;
-  TScopeExit& operator=(const TScopeExit&) = delete;
-
- private:
-  F fF;
-};
-
 // The bitmap keeps an alpha channel of another size than its own.
 bool AlphaSizeMismatch(const TVXBitmap& b) {
   const TVXBitmap* a = b.AlphaChannelOpt();
@@ -60,7 +48,7 @@ void TVexiloView::Update() {
   // (Images load synchronously: there is no pending load to wait for.)
 
   fIsUpdating = true;
-  TScopeExit done([this] {
+  TVXScopeExit done([this] {
     // (The hover-toolbar refresh message is not posted: there are no hover toolbars.)
     fUpdateReason = vxurDefault;
     fIsUpdating = false;
@@ -104,7 +92,7 @@ void TVexiloView::Update() {
 
 void TVexiloView::UpdateNoPaint() {
   fBlockPaint = true;
-  TScopeExit restore([this] { fBlockPaint = false; });
+  TVXScopeExit restore([this] { fBlockPaint = false; });
   Update();
 }
 
@@ -184,7 +172,7 @@ void TVexiloView::PaintRect(const TRect& Requested) {
     upd = TRect{0, 0, cw - 1, ch - 1};
   }
   fPaintingRect = TRect{upd.Left, upd.Top, upd.Right + 1, upd.Bottom + 1};
-  TScopeExit painted([this] { fPaintingRect = TRect{}; });
+  TVXScopeExit painted([this] { fPaintingRect = TRect{}; });
   ToolsBeforePaintBackBuffer(*fBackBuffer);
   if (fUpdateBackBuffer) {
     PaintToEx(fBackBuffer.get(), &upd, true, true);
@@ -341,7 +329,7 @@ TRect TVexiloView::PaintZoneCursor(TVXGDICanvas& Canvas, TVXCursorShape Shape, c
   const TVXGDIPen savedPen = Canvas.Pen;
   const TVXGDIBrush savedBrush = Canvas.Brush;
   const TRect savedClip = Canvas.ClipRect();
-  TScopeExit restore([&] {
+  TVXScopeExit restore([&] {
     Canvas.SetClipRect(savedClip);
     Canvas.Pen = savedPen;
     Canvas.Brush = savedBrush;

@@ -31,6 +31,7 @@
 #include "platform/qt/vx_qt_brush_props.h"
 #include "tools/vx_brush_tool.h"
 #include "tools/vx_retouch_clone_tools.h"
+#include "tests/view/brush_preview_util.h"
 #include "view/vexilo_view.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -41,6 +42,8 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(con
 
 namespace vexilo {
 namespace {
+
+using test::OpaqueColors;
 
 // Runs Act on the modal widget once the modal loop about to start shows it
 // (a form may run pending events while it is being shown, before it is modal).
@@ -65,17 +68,6 @@ void WhenForm(std::function<void(TVXBrushProps&)> Act, bool Ok = true) {
     Act(*form);
     (Ok ? form->btnOK : form->btnCancel)->click();
   });
-}
-
-std::set<TColor> OpaqueColors(TVXBitmap& b) {
-  std::set<TColor> colors;
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x)
-      if (b.Alpha(x, y) == 255) {
-        const TRGB p = b.Pixels(x, y);
-        colors.insert(RGBToColor(p.r, p.g, p.b));
-      }
-  return colors;
 }
 
 TEST(BrushPropsDialog, ControlsOfAnEraserAndOfASolidBrush) {

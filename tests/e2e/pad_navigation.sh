@@ -9,29 +9,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-pad=${1:-build/release/vexilo-pad}
-if [ $# -eq 0 ]; then
-  ./scripts/setup
-  cmake --preset release >/dev/null
-  cmake --build --preset release --target vexilo_pad
-fi
+. tests/e2e/lib.sh
+e2e_pad "$@"
 out=build/e2e
 mkdir -p "$out"
 rm -f "$out"/navigation-*.png
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
-xvfb=$!
-trap 'kill "$pad_pid" "$xvfb" 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
-"$pad" &
-pad_pid=$!
-win=$(xdotool search --sync --name "VexiloView Pointer Example" | head -1)
-xdotool windowmove --sync "$win" 0 0
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y of the window
+e2e_start_pad_on_xvfb
 
 line() {  # x0 y0 x1 y1, in the view
   xdotool mousemove --sync $((X + $1)) $((Y + $2)) mousedown 1

@@ -7,12 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-pad=${1:-build/release/vexilo-pad}
-if [ $# -eq 0 ]; then
-  ./scripts/setup
-  cmake --preset release >/dev/null
-  cmake --build --preset release --target vexilo_pad
-fi
+. tests/e2e/lib.sh
+e2e_pad "$@"
 pad=$(realpath "$pad")
 out=$(realpath -m build/e2e)
 mkdir -p "$out"

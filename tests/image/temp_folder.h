@@ -37,4 +37,13 @@ struct TempFolder {
   }
 };
 
+// Descriptors the process holds open (snapshot files among them).
+inline int OpenFiles() {
+  int n = 0;
+  DIR* d = ::opendir("/proc/self/fd");
+  while (dirent* e = ::readdir(d)) n += e->d_name[0] != '.';
+  ::closedir(d);
+  return n;
+}
+
 }  // namespace vexilo::test

@@ -21,6 +21,7 @@
 namespace vexilo {
 namespace {
 
+using test::OpenFiles;
 using test::TempFolder;
 
 // Each state of the image is told apart by the red byte of every pixel.
@@ -51,14 +52,6 @@ struct THistory {
     Paint(view, saves + 1);
   }
 };
-
-int OpenFiles() {
-  int n = 0;
-  DIR* d = ::opendir("/proc/self/fd");
-  while (dirent* e = ::readdir(d)) n += e->d_name[0] != '.';
-  ::closedir(d);
-  return n;
-}
 
 TEST(UndoHistory, ViewCreatesItsComponentOnFirstRead) {
   TVexiloView v;

@@ -12,22 +12,13 @@
 #include "tools/vx_brush_props.h"
 #include "tools/vx_brush_tool.h"
 #include "tools/vx_retouch_clone_tools.h"
+#include "tests/view/brush_preview_util.h"
 #include "view/vexilo_view.h"
 
 namespace vexilo {
 namespace {
 
-// The distinct colours of the opaque pixels of a preview.
-std::set<TColor> OpaqueColors(TVXBitmap& b) {
-  std::set<TColor> colors;
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x)
-      if (b.Alpha(x, y) == 255) {
-        const TRGB p = b.Pixels(x, y);
-        colors.insert(RGBToColor(p.r, p.g, p.b));
-      }
-  return colors;
-}
+using test::OpaqueColors;
 
 TEST(BrushPropsLogic, ControlsFollowTheBrushFill) {
   struct Case {

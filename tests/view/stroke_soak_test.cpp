@@ -40,6 +40,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 namespace vexilo {
 namespace {
 
+using test::OpenFiles;
+
 constexpr uint16_t kHover = POINTER_MESSAGE_FLAG_INRANGE | POINTER_MESSAGE_FLAG_PRIMARY;
 constexpr uint16_t kTouch = kHover | POINTER_MESSAGE_FLAG_INCONTACT | POINTER_MESSAGE_FLAG_FIRSTBUTTON;
 constexpr uint16_t kBarrel = kTouch | POINTER_MESSAGE_FLAG_SECONDBUTTON;
@@ -51,14 +53,6 @@ size_t HeapInUse() {
 #else
   return mallinfo2().uordblks;
 #endif
-}
-
-int OpenFiles() {
-  int n = 0;
-  DIR* d = ::opendir("/proc/self/fd");
-  while (dirent* e = ::readdir(d)) n += e->d_name[0] != '.';
-  ::closedir(d);
-  return n;
 }
 
 // The canvas as bytes: size, then each row's pixels and alpha.

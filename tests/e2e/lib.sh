@@ -1,0 +1,31 @@
+# Shared by the end-to-end scripts (sourced from the repository root).
+
+# The pad to run: the path given, or the release build, built first.
+#   e2e_pad "$@"   sets $pad
+e2e_pad() {
+  pad=${1:-build/release/vexilo-pad}
+  if [ $# -eq 0 ]; then
+    ./scripts/setup
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target vexilo_pad
+  fi
+}
+
+# Starts a virtual X server of 1280 x 1024 and the pad on it, its window moved
+# to the top left; sets DISPLAY, $win and the window's $X and $Y. Both are
+# stopped when the script exits.
+e2e_start_pad_on_xvfb() {
+  local display=:$((90 + RANDOM % 100))
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
+  xvfb=$!
+  trap 'kill "$pad_pid" "$xvfb" 2>/dev/null || true' EXIT
+  export DISPLAY=$display
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+  "$pad" &
+  pad_pid=$!
+  win=$(xdotool search --sync --name "VexiloView Pointer Example" | head -1)
+  xdotool windowmove --sync "$win" 0 0
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y of the window
+}
