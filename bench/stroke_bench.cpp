@@ -4,7 +4,9 @@
 // anti-aliased brush from 181 pen positions, through the brush's pen handler
 // and committed into a 1920 x 120 image, against libmypaint drawing the same
 // stroke with a 50 px hard round brush at its default dab spacing into a
-// surface of the same size. Both pictures are checked to cover the same band.
+// surface of the same size. Both pictures are checked to cover the same band
+// (the brushes differ in their rims and dab spacing, so the per-pixel
+// coverage difference is printed but bounded only by the band check).
 //
 // pen-event-frame-1080p: one 10 px pen move on a 1920 x 1080 canvas through
 // the view's pointer handler, the flush of the damaged rectangle and the
@@ -21,6 +23,9 @@ extern "C" {
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "bench/bench_row.h"
 
 #include "image/vx_bitmap.h"
 #include "platform/headless/vx_headless_host.h"
@@ -150,31 +155,36 @@ struct TMyPaint {
   }
 };
 
-// Each side checks once that the pictures agree, against the other's picture
-// made here as well.
-void Stroke1800Ours(benchmark::State& state) {
+void Stroke1800VsLibmypaint(benchmark::State& state) {
   TPad pad(kStrokeW, kStrokeH);
   // The peer keeps no history: neither side saves an undo step.
   pad.view.Proc()->SetAutoUndo(false);
   StrokeOurs(pad);
   TMyPaint peer;
   peer.Stroke();
-  if (!SamePicture(OursCoverage(*pad.view.VXBitmap()), peer.Coverage())) {
-    state.SkipWithError("the two strokes differ");
+  // The coverage of each side as 8-bit grey: ours the red of a red stroke on
+  // black, the peer's its alpha.
+  std::vector<uint8_t> theirs(size_t(kStrokeW) * kStrokeH);
+  peer.EachPixel(TRUE, [&](int x, int y, guint16* p) {
+    theirs[size_t(y) * kStrokeW + x] = uint8_t(std::min(255L, std::lround(p[3] * 255.0 / (1 << 15))));
+  });
+  const TVXBitmap& img = *pad.view.VXBitmap();
+  TPixels mine = PixelsOf(img);
+  mine.B = mine.G = 2;  // red only
+  TPixels grey;
+  grey.Row = [&](int y) { return theirs.data() + size_t(y) * kStrokeW; };
+  grey.Width = kStrokeW;
+  grey.Height = kStrokeH;
+  grey.Bpp = 1;
+  grey.B = grey.G = grey.R = 0;
+  if (!CheckOutputs(state, Compare(mine, grey), {255}) ||
+      !CheckThat(state, SamePicture(OursCoverage(img), peer.Coverage()), "the two strokes differ"))
     return;
-  }
-  for (auto _ : state) {
-    StrokeOurs(pad);
-    benchmark::DoNotOptimize(pad.view.VXBitmap()->ScanLine(kStrokeY));
-  }
-}
-
-void Stroke1800Peer(benchmark::State& state) {
-  TMyPaint peer;
-  for (auto _ : state) {
-    peer.Stroke();
-    benchmark::ClobberMemory();
-  }
+  TimeRow(state, {[&] {
+            StrokeOurs(pad);
+            benchmark::DoNotOptimize(pad.view.VXBitmap()->ScanLine(kStrokeY));
+          }},
+          {[&] { peer.Stroke(); }});
 }
 
 // ---- pen-event-frame-1080p ----
@@ -182,7 +192,9 @@ void Stroke1800Peer(benchmark::State& state) {
 constexpr uint16_t kContact = POINTER_MESSAGE_FLAG_INRANGE | POINTER_MESSAGE_FLAG_PRIMARY |
                               POINTER_MESSAGE_FLAG_INCONTACT | POINTER_MESSAGE_FLAG_FIRSTBUTTON;
 
-void PenFrameOurs(benchmark::State& state) {
+// Each sample is one pen move and its frame; a stroke runs across the canvas
+// and, at its end, a new one starts below (untimed).
+void PenFrame(benchmark::State& state) {
   TPad pad(1920, 1080);
   tagPOINTER_PEN_INFO pen{};
   pen.pressure = 1024;
@@ -198,35 +210,33 @@ void PenFrameOurs(benchmark::State& state) {
     pad.host.PointerUpdate(1, POINTER_MESSAGE_FLAG_INRANGE | POINTER_MESSAGE_FLAG_PRIMARY, x, y, pen);
     pad.host.ProcessMessages();
   };
-  press();
-  for (auto _ : state) {
-    // A stroke runs across the canvas; at its end a new one starts below.
-    if (x >= 1800) {
-      state.PauseTiming();
-      lift();
-      press();
-      state.ResumeTiming();
-    }
+  auto move = [&] {
     x += 10;
     pad.host.PointerUpdate(1, kContact, x, y, pen);
     pad.host.PaintNow();
-  }
-  lift();
+  };
+  press();
+  move();
   // The stroke reached the window: the last dab shows red.
-  if (pad.host.WindowSurface().Pixels(x, y).r < 128) state.SkipWithError("the stroke is not on the window");
-}
-
-// The reference: one report period of a 240 Hz pen.
-void PenFrameReference(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(1.0 / 240);
+  if (!CheckThat(state, pad.host.WindowSurface().Pixels(x, y).r >= 128, "the stroke is not on the window")) return;
+  TRowTiming t;
+  t.Batch = 1;  // the user waits for every frame: each is a sample
+  t.MinSamples = 101;
+  t.MaxSamples = 401;
+  t.PeerBudget = 1.0 / 240;  // one report period of a 240 Hz pen
+  TimeRow(state, {move, [&] {
+                    if (x >= 1800) {
+                      lift();
+                      press();
+                    }
+                  }},
+          {}, t);
+  lift();
 }
 
 const bool registered = [] {
-  auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
-  ms(benchmark::RegisterBenchmark("stroke-1800-vs-libmypaint/ours", Stroke1800Ours));
-  ms(benchmark::RegisterBenchmark("stroke-1800-vs-libmypaint/peer", Stroke1800Peer));
-  ms(benchmark::RegisterBenchmark("pen-event-frame-1080p/ours", PenFrameOurs));
-  ms(benchmark::RegisterBenchmark("pen-event-frame-1080p/peer", PenFrameReference)->UseManualTime());
+  RegisterRow("stroke-1800-vs-libmypaint", Stroke1800VsLibmypaint);
+  RegisterRow("pen-event-frame-1080p", PenFrame);
   return true;
 }();
 

@@ -1,11 +1,13 @@
 // Undo snapshots of a 3840 x 2160 canvas: the time of one SaveUndo (the copy
 // written to its temporary file) against a fixed budget of 40 ms, and the
 // resident memory of a process holding 30 of them against the canvas alone.
+// The check: the snapshot read back from its file is the canvas (bound 0).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <string>
 
+#include "bench/bench_row.h"
 #include "image/vx_bitmap.h"
 #include "proc/vexilo_proc.h"
 #include "view/vexilo_view.h"
@@ -31,17 +33,14 @@ void SaveUndo4k(benchmark::State& state) {
   MakeCanvas(view);
   TVexiloProc* proc = view.Proc();
   proc->SetUndoLimit(kHistory);
-  for (auto _ : state) {
-    proc->SaveUndo();
-    benchmark::ClobberMemory();
-  }
-  if (proc->UndoCount() == 0 || proc->UndoList().UndoObjects(0)->Bitmap->Location() != vxFile)
-    state.SkipWithError("the snapshots are not in temporary files");
-}
-
-// The fixed budget the snapshot is measured against.
-void Budget40ms(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(0.040);
+  proc->SaveUndo();
+  const TVXBitmap* snapshot = proc->UndoCount() ? proc->UndoList().UndoObjects(0)->Bitmap.get() : nullptr;
+  if (!CheckThat(state, snapshot && snapshot->Location() == vxFile, "the snapshot is not in a temporary file") ||
+      !CheckOutputs(state, Compare(PixelsOf(*snapshot), PixelsOf(*view.VXBitmap())), {0}))
+    return;
+  TRowTiming t;
+  t.PeerBudget = 0.040;
+  TimeRow(state, {[&] { proc->SaveUndo(); }}, {}, t);
 }
 
 // VmRSS of this process in KiB (0 when it cannot be read).
@@ -62,6 +61,7 @@ double ResidentKiB() {
 void Resident30Snapshots(benchmark::State& state) {
   double canvas = 0, withHistory = 0;
   for (auto _ : state) {
+    if (CheckOnly()) continue;  // a measurement, nothing to check
     TVexiloView view;
     MakeCanvas(view);
     TVexiloProc* proc = view.Proc();
@@ -71,16 +71,15 @@ void Resident30Snapshots(benchmark::State& state) {
     withHistory = ResidentKiB();
     if (proc->UndoCount() != kHistory) state.SkipWithError("the history is not full");
   }
+  if (CheckOnly()) return;
   state.counters["canvas_MiB"] = canvas / 1024;
   state.counters["with_30_snapshots_MiB"] = withHistory / 1024;
   state.counters["extra_pct"] = canvas > 0 ? 100.0 * (withHistory - canvas) / canvas : 0;
 }
 
 const bool registered = [] {
-  auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
-  ms(benchmark::RegisterBenchmark("undo-snapshot-4k/ours", SaveUndo4k));
-  ms(benchmark::RegisterBenchmark("undo-snapshot-4k/peer", Budget40ms)->UseManualTime());
-  ms(benchmark::RegisterBenchmark("undo-30-snapshots-4k-resident", Resident30Snapshots)->Iterations(1));
+  RegisterRow("undo-snapshot-4k", SaveUndo4k);
+  benchmark::RegisterBenchmark("undo-30-snapshots-4k-resident", Resident30Snapshots)->Iterations(1);
   return true;
 }();
 

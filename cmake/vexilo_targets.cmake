@@ -107,12 +107,29 @@ if(VEXILO_BUILD_TESTS)
 endif()
 
 if(VEXILO_BUILD_BENCH)
+  # The peers the benchmark measures us against (scripts/setup bench installs
+  # them). OpenCV's Debian dev packages ship no CMake package or pkg-config
+  # file per module, so its two libraries are found directly.
   find_package(benchmark REQUIRED)
   pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
   pkg_check_modules(MYPAINT REQUIRED IMPORTED_TARGET libmypaint)
+  pkg_check_modules(VIPS REQUIRED IMPORTED_TARGET vips)
+  find_path(OPENCV_INCLUDE_DIR opencv2/imgproc.hpp PATH_SUFFIXES opencv4 REQUIRED)
+  find_library(OPENCV_CORE_LIB opencv_core REQUIRED)
+  find_library(OPENCV_IMGPROC_LIB opencv_imgproc REQUIRED)
   file(GLOB BENCH_SRC CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
   if(BENCH_SRC)
     add_executable(vexilo_bench ${BENCH_SRC})
-    target_link_libraries(vexilo_bench PRIVATE vexilo_core benchmark::benchmark PkgConfig::PIXMAN PkgConfig::MYPAINT)
+    target_include_directories(vexilo_bench SYSTEM PRIVATE ${OPENCV_INCLUDE_DIR})
+    target_link_libraries(vexilo_bench PRIVATE vexilo_core benchmark::benchmark PkgConfig::PIXMAN
+                          PkgConfig::MYPAINT PkgConfig::VIPS ${OPENCV_IMGPROC_LIB} ${OPENCV_CORE_LIB})
+    if(VEXILO_BUILD_TESTS)
+      # The test build compiles the benchmark program and runs every row's
+      # output check once, timing nothing. libvips and GLib keep caches
+      # until exit, which the leak checker would report as leaks.
+      add_test(NAME bench_output_checks COMMAND vexilo_bench)
+      set_tests_properties(bench_output_checks PROPERTIES
+        ENVIRONMENT "VEXILO_BENCH_CHECK_ONLY=1;ASAN_OPTIONS=detect_leaks=0")
+    endif()
   endif()
 endif()
