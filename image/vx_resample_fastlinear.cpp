@@ -84,19 +84,19 @@ inline int64_t RoundLerp(int64_t p, int64_t d, const TLerpWeight& w) {
   return Round(Extended(p) + Extended(d) * Extended(w.w));
 }
 
-// A weight of at most 14 fractional bits that rounds every p + w * d with
+// A weight of at most Bits fractional bits that rounds every p + w * d with
 // |d| <= 255 exactly as w does, for the vector code; E = -1 when there is
-// none. The short weight W / 2^14 is off by delta / 2^E; that moves p + w * d
-// by delta * |d| / 2^E, which changes nothing while w * d stays farther than
-// that from every half-integer (then it is no tie either).
-TLerpWeight ShortWeight(const TLerpWeight& w) {
-  if (w.E >= 0 && w.E <= 14) return w;
+// none. The short weight W / 2^Bits is off by delta / 2^E; that moves
+// p + w * d by delta * |d| / 2^E, which changes nothing while w * d stays
+// farther than that from every half-integer (then it is no tie either).
+TLerpWeight ShortWeight(const TLerpWeight& w, int Bits = 14) {
+  if (w.E >= 0 && w.E <= Bits) return w;
   TLerpWeight r;
   r.E = -1;
   r.w = w.w;
   if (w.E < 0 || w.E > 53) return r;
   const int64_t N = w.N < 0 ? -w.N : w.N;
-  const int s = w.E - 14;
+  const int s = w.E - Bits;
   const int64_t W = (N + (int64_t(1) << (s - 1))) >> s;
   const int64_t delta = N > (W << s) ? N - (W << s) : (W << s) - N;
   const int64_t mask = (int64_t(1) << w.E) - 1, half = int64_t(1) << (w.E - 1);
@@ -106,7 +106,7 @@ TLerpWeight ShortWeight(const TLerpWeight& w) {
     if (dist <= delta * d) return r;
   }
   r.N = w.N < 0 ? -W : W;
-  r.E = 14;
+  r.E = Bits;
   return r;
 }
 
@@ -216,12 +216,23 @@ size_t HalfSumRowsSSE2(const uint8_t* A, const uint8_t* B, uint8_t* d, size_t n)
 // Four destination pixels of the horizontal pass from one 16-byte window of
 // the source row: three shuffles make (p, 0, q, 0) word pairs of the twelve
 // channels, one multiply-add per four channels weighs them.
+//
+// A weight of up to 22 bits (most fractions of a non-integer zoom need more
+// than 14 to round as the exact one does) does not fit a word: its
+// N = Hi * 2^K + Lo is weighed in two parts, (p << (E - K)) + Hi * (q - p)
+// by Coef and Lo * (q - p) by Low, and the first shifted up by K; the sum
+// stays below 255 * 2^22 + 2^8 * 255, well inside 32 bits.
 struct TLerpBlock {
   int Base = 0;       // first source byte of the window
   int E = 0;          // 0: this block goes the scalar way
+  int K = 0;          // > 0: a wide block, Coef weighs the high part
   alignas(16) uint8_t Mask[3][16];
   alignas(16) int16_t Coef[3][8];
+  alignas(16) int16_t Low[3][8];
 };
+
+// The widest weight a block takes.
+constexpr int kWideBits = 22;
 
 __attribute__((target("ssse3"))) void LerpBlocksSSSE3(const uint8_t* p, uint8_t* out,
                                                       const TLerpBlock* blocks, size_t count) {
@@ -234,7 +245,11 @@ __attribute__((target("ssse3"))) void LerpBlocksSSSE3(const uint8_t* p, uint8_t*
     __m128i x[3];
     for (int j = 0; j < 3; ++j) {
       __m128i pairs = _mm_shuffle_epi8(src, _mm_load_si128(reinterpret_cast<const __m128i*>(b.Mask[j])));
-      x[j] = RoundShift(_mm_madd_epi16(pairs, _mm_load_si128(reinterpret_cast<const __m128i*>(b.Coef[j]))), cnt, bias);
+      __m128i v = _mm_madd_epi16(pairs, _mm_load_si128(reinterpret_cast<const __m128i*>(b.Coef[j])));
+      if (b.K)
+        v = _mm_add_epi32(_mm_sll_epi32(v, _mm_cvtsi32_si128(b.K)),
+                          _mm_madd_epi16(pairs, _mm_load_si128(reinterpret_cast<const __m128i*>(b.Low[j]))));
+      x[j] = RoundShift(v, cnt, bias);
     }
     __m128i r = _mm_packus_epi16(_mm_packs_epi32(x[0], x[1]), _mm_packs_epi32(x[2], x[2]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), r);
@@ -420,7 +435,8 @@ size_t LerpRows(const uint8_t* P, const uint8_t* Q, uint8_t* d, size_t n, int E,
 }
 
 bool BoxBlockValid(const TBoxBlock& b) { return b.Base >= 0; }
-bool LerpBlockValid(const TLerpBlock& b) { return b.E != 0; }
+// The uniform kernels know no wide blocks.
+bool LerpBlockValid(const TLerpBlock& b) { return b.E != 0 && b.K == 0; }
 
 std::vector<TBoxBlock> BuildBoxBlocks(const std::vector<int>& first, const std::vector<int>& last,
                                       int sw) {
@@ -467,24 +483,31 @@ std::vector<TLerpBlock> BuildLerpBlocks(const std::vector<int>& first, const std
     int E = 1;
     bool ok = b.Base + 16 <= sw * 3;
     for (size_t i = i0; ok && i < i0 + 4; ++i) {
-      ok = weight[i].E >= 0 && weight[i].E <= 14 && second[i] + 2 - b.Base < 16 && first[i] >= b.Base;
+      ok = weight[i].E >= 0 && weight[i].E <= kWideBits && weight[i].N >= 0 && second[i] + 2 - b.Base < 16 &&
+           first[i] >= b.Base;
       if (ok) E = std::max(E, weight[i].E);
     }
     if (!ok) continue;
+    const int K = std::max(0, E - 14);
     for (int c = 0; c < 12; ++c) {
       const size_t i = i0 + c / 3;
       const int ch = c % 3;
       const int64_t N = weight[i].N * (int64_t(1) << (E - weight[i].E));
+      const int64_t hi = N >> K, lo = N - (hi << K);
       uint8_t* m = &b.Mask[c / 4][(c % 4) * 4];
       m[0] = uint8_t(first[i] + ch - b.Base);
       m[1] = 0x80;
       m[2] = uint8_t(second[i] + ch - b.Base);
       m[3] = 0x80;
       int16_t* w = &b.Coef[c / 4][(c % 4) * 2];
-      w[0] = int16_t((int64_t(1) << E) - N);
-      w[1] = int16_t(N);
+      w[0] = int16_t((int64_t(1) << (E - K)) - hi);
+      w[1] = int16_t(hi);
+      int16_t* l = &b.Low[c / 4][(c % 4) * 2];
+      l[0] = int16_t(-lo);
+      l[1] = int16_t(lo);
     }
     b.E = E;
+    b.K = K;
   }
   return blocks;
 }
@@ -564,7 +587,10 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
       std::unordered_map<double, TLerpWeight> seen;
       for (size_t i = 0; i < weight.size(); ++i) {
         auto it = seen.find(weight[i].w);
-        if (it == seen.end()) it = seen.emplace(weight[i].w, ShortWeight(weight[i])).first;
+        if (it == seen.end()) {
+          TLerpWeight sw14 = ShortWeight(weight[i]);
+          it = seen.emplace(weight[i].w, sw14.E >= 0 ? sw14 : ShortWeight(weight[i], kWideBits)).first;
+        }
         shortWeight[i] = it->second;
       }
       lerpBlocks = BuildLerpBlocks(first, second, shortWeight, sw);

@@ -108,7 +108,10 @@ TEST_P(ResampleFastLinearLevels, MatchesTheFormulasOnManySizes) {
   const int sizes[][4] = {{960, 54, 1920, 108}, {192, 108, 96, 54}, {7, 5, 23, 17},  {33, 17, 100, 51},
                           {100, 51, 33, 17},    {64, 9, 64, 40},     {40, 64, 77, 64}, {13, 11, 91, 3},
                           {90, 7, 91, 8},       {5, 300, 300, 5},    {3, 3, 1000, 2}, {31, 29, 30, 30},
-                          {40, 30, 100, 75},    {400, 20, 937, 47},  {300, 10, 1000, 100}};
+                          {40, 30, 100, 75},    {400, 20, 937, 47},  {300, 10, 1000, 100},
+                          // 1.37x of a 1920-wide picture: most column fractions
+                          // need the vector code's wide (two-part) weights.
+                          {1920, 4, 2630, 6}};
   for (const auto& z : sizes)
     for (bool single : {false, true}) {
       TVXBitmap src(z[0], z[1], single ? vx8g : vx24RGB);
