@@ -26,5 +26,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("vexilo-pad"));
   vexilo::TMainForm form;
   form.show();
+  // --monitor: the Pen Monitor is open from the start (F12 toggles it).
+  if (QCoreApplication::arguments().contains(QStringLiteral("--monitor"))) form.ShowPenMonitor(true);
   return app.exec();
 }

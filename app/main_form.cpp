@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 
 #include "app/auto_size_label.h"
 #include "app/flag_list.h"
+#include "app/pen_monitor.h"
 #include "image/vx_bitmap.h"
 #include "platform/qt/vx_qt_host.h"
 #include "platform/qt/vx_qt_posted_message.h"
@@ -203,6 +205,11 @@ void TMainForm::CreateControls() {
   QWidget::setTabOrder(chkOpacityEffect, chkRightClickErase);
   QWidget::setTabOrder(chkRightClickErase, Button1);
   QWidget::setTabOrder(Button1, Button2);
+
+  // F12 works in the pad and in the monitor window alike.
+  auto* monitorKey = std::make_unique<QShortcut>(QKeySequence(Qt::Key_F12), this).release();  // Qt child
+  monitorKey->setContext(Qt::ApplicationShortcut);
+  connect(monitorKey, &QShortcut::activated, this, [this] { TogglePenMonitor(); });
 }
 
 void TMainForm::LoadViewLayout() {
@@ -299,6 +306,27 @@ void TMainForm::chkOpacityEffectClick() { UpdatePaintOptions(); }
 void TMainForm::Button1Click() { VexiloView1->BrushShowPropertiesDialog(true); }
 
 void TMainForm::Button2Click() { VexiloView1->Clear(); }
+
+void TMainForm::TogglePenMonitor() { ShowPenMonitor(PenMonitor == nullptr || !PenMonitor->isVisible()); }
+
+void TMainForm::ShowPenMonitor(bool show) {
+  if (!show) {
+    if (PenMonitor) PenMonitor->hide();
+    return;
+  }
+  if (PenMonitor == nullptr) {
+    PenMonitor = MakeChild<TPenMonitor>(this, VexiloView1Window);
+    // Beside the pad where the screen has room, else over its right part.
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+      const QRect avail = s->availableGeometry();
+      const QRect pad = frameGeometry();
+      const int x = std::min(pad.right() + 1, avail.right() - PenMonitor->width());
+      PenMonitor->move(std::max(avail.left(), x), std::max(avail.top(), pad.top()));
+    }
+  }
+  PenMonitor->show();
+  PenMonitor->raise();
+}
 
 // ---- pointer read-outs ----
 

@@ -23,6 +23,7 @@ namespace vexilo {
 
 class TAutoSizeLabel;
 class TFlagList;
+class TPenMonitor;
 class TVexiloView;
 class TVXQtHostWidget;
 
@@ -74,6 +75,9 @@ class TMainForm : public QWidget {
   QCheckBox* chkRightClickErase = nullptr;
   QPushButton* Button1 = nullptr;
   QPushButton* Button2 = nullptr;
+  // The "Pen Monitor" window (a window of its own, owned by the form), made
+  // when first shown.
+  TPenMonitor* PenMonitor = nullptr;
 
   // ---- handlers ----
   void FormCreate();
@@ -84,6 +88,9 @@ class TMainForm : public QWidget {
   void chkOpacityEffectClick();
   void Button1Click();
   void Button2Click();
+  // F12: shows the Pen Monitor beside the pad, or hides it.
+  void TogglePenMonitor();
+  void ShowPenMonitor(bool show);
   // The view's OnPointerEx: the read-outs of the last pen event and a log
   // line for each change of its kind or button. Changes none of the var
   // arguments, so the tools get what the view computed.

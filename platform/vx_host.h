@@ -98,6 +98,10 @@ class IVXHostClient {
   // the Windows parameter layout (MakePointerWParam, MakePointerLParam; screen
   // position). The pen record is then read through TVXHost::GetPointerPenInfo.
   virtual void HostPointerUpdate(uintptr_t wParam, intptr_t lParam) {}
+  // Pen updates dropped so far as repeats of the one before (same place, same
+  // step of pressure): a host that monitors the pen compares the count
+  // around an update.
+  virtual uint64_t HostPointerRepeatsDropped() const { return 0; }
 };
 
 // What the view asks of its window.

@@ -230,6 +230,8 @@ class TVexiloView : public TVXView {
   TVXSetCursorEvent OnSetCursor;
   TVXStylonote OnPointer;
   TVXPointerExEvent OnPointerEx;
+  // Pen moves and hovers not reported because they repeated the last update.
+  uint64_t HostPointerRepeatsDropped() const override { return fPointerRepeatsDropped; }
   TVXNotifyEvent OnPaint;           // after each paint
   TVXNotifyEvent OnDrawBackBuffer;  // after the buffer was re-rendered
   // May draw the background instead of the view (Handled = true).
@@ -308,6 +310,7 @@ class TVexiloView : public TVXView {
 
   // ---- pen pointer state ----
   TVXPointerState fPointerState;
+  uint64_t fPointerRepeatsDropped = 0;
 
  private:
   void ResetZoneCursorToProperties();

@@ -48,6 +48,7 @@ void TVexiloView::WMPointerUpdate(uintptr_t WParam, intptr_t LParam) {
   const int pressure = int(std::min<uint32_t>(info.pressure, INT_MAX));
 
   const bool report = ReportPointerEvent(fPointerState, event, x, y, info.pressure);
+  if (!report) ++fPointerRepeatsDropped;
 
   if (report && OnPointer) OnPointer(this, event, button, shift, x, y, pressure);
   // OnPointerEx sees every update; what it leaves in event, button and shift

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/vx_exception.h"
+#include "base/vx_scope_exit.h"
 #include "image/vx_bitmap.h"
 
 namespace vexilo {
@@ -85,6 +86,7 @@ void TVXHeadlessHost::Invalidate(const TRect* rect) {
   TRect r;
   if (!IntersectRect(r, rect != nullptr ? *rect : client, client)) return;
   fDamage = UnionRect(fDamage, r);
+  fPenTap.Damaged();
 }
 
 void TVXHeadlessHost::PaintNow() {
@@ -103,6 +105,7 @@ void TVXHeadlessHost::PaintNow() {
     throw;
   }
   fPainting = false;
+  if (fPenTap.Active() && fDamage.IsEmpty()) fPenTap.Shown(int64_t(fClock) * 1000);
 }
 
 // ---- clock, timers, queue ----
@@ -203,7 +206,15 @@ void TVXHeadlessHost::PointerUpdate(uint16_t pointerId, uint16_t flags, int x, i
   p.pointerInfo.pointerId = pointerId;
   p.pointerInfo.ptPixelLocation = screen;
   p.pointerInfo.dwTime = fTick;
-  if (fClient != nullptr) fClient->HostPointerUpdate(MakePointerWParam(pointerId, flags), MakePointerLParam(screen.X, screen.Y));
+  if (fClient == nullptr) return;
+  if (!fPenTap.Active()) {
+    fClient->HostPointerUpdate(MakePointerWParam(pointerId, flags), MakePointerLParam(screen.X, screen.Y));
+    return;
+  }
+  fPenTap.Begin(VXPenSampleOf(p, flags, int64_t(fClock) * 1000), fClient->HostPointerRepeatsDropped());
+  // The update ends for the monitor whether or not the view throws.
+  TVXScopeExit end([this] { fPenTap.End(fClient ? fClient->HostPointerRepeatsDropped() : 0, !fDamage.IsEmpty()); });
+  fClient->HostPointerUpdate(MakePointerWParam(pointerId, flags), MakePointerLParam(screen.X, screen.Y));
 }
 
 bool TVXHeadlessHost::GetPointerPenInfo(uint32_t pointerId, tagPOINTER_PEN_INFO& info) const {

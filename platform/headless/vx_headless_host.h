@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/vx_host.h"
+#include "platform/vx_pen_monitor_log.h"
 
 namespace vexilo {
 
@@ -66,6 +67,9 @@ class TVXHeadlessHost : public TVXHost {
   // GetPointerPenInfo reports for the pointer, then WM_POINTERUPDATE is
   // delivered with the screen position.
   void PointerUpdate(uint16_t pointerId, uint16_t flags, int x, int y, const tagPOINTER_PEN_INFO& pen);
+  // A pen monitor's log, filled by PointerUpdate and the paints on the
+  // host's clock (nullptr: none, the default).
+  void SetPenMonitorLog(TVXPenMonitorLog* log) { fPenTap.SetLog(log); }
 
   // ---- input state ----
   void SetKeyDown(int virtualKey, bool down);
@@ -155,6 +159,7 @@ class TVXHeadlessHost : public TVXHost {
   bool fFocused = false;
   TScrollBar fScroll[2];
   std::map<uint32_t, tagPOINTER_PEN_INFO> fPens;
+  TVXPenMonitorTap fPenTap;
 };
 
 }  // namespace vexilo

@@ -18,6 +18,7 @@
 #include <bitset>
 #include <climits>
 
+#include "base/vx_scope_exit.h"
 #include "image/vx_bitmap.h"
 #include "platform/qt/vx_qt_brush_props.h"
 #include "platform/qt/vx_qt_keys.h"
@@ -114,6 +115,10 @@ void TVXQtHostWidget::Invalidate(const TRect* rect) {
                  : ClientRect();
   if (r.isEmpty()) return;
   fPendingPaint += r;
+  if (fPenTap.InUpdate()) {
+    fPenTap.Damaged();
+    fPenDamage += r;
+  }
   update(r);
 }
 
@@ -156,6 +161,14 @@ void TVXQtHostWidget::paintEvent(QPaintEvent* e) {
     p.fillRect(corner & e->rect(), palette().window());
   }
   if (fBorder > 0 && !rect().adjusted(fBorder, fBorder, -fBorder, -fBorder).contains(e->rect())) PaintFrame(p);
+  p.end();
+  // The pixels are in the window's backing store, the window system's
+  // buffer that Qt flushes before it returns to the event loop: the frame is
+  // handed over.
+  if (fPenTap.Active() && !fPenDamage.isEmpty()) {
+    fPenDamage -= e->region();
+    if (fPenDamage.isEmpty()) fPenTap.Shown(VXPenMonitorClockUs());
+  }
 }
 
 void TVXQtHostWidget::PaintFrame(QPainter& p) {
@@ -203,6 +216,7 @@ void TVXQtHostWidget::LayoutClient() {
   }
   if (changed) {
     fPendingPaint &= ClientRect();
+    fPenDamage &= ClientRect();
     if (fClient) fClient->HostSize(cw, ch);
   }
 }
@@ -408,8 +422,28 @@ void TVXQtHostWidget::tabletEvent(QTabletEvent* e) {
 
 void TVXQtHostWidget::PenUpdate(const TVXQtPenUpdate& u) {
   fPens[u.PointerId] = u.Pen;
-  if (fClient)
-    fClient->HostPointerUpdate(MakePointerWParam(u.PointerId, u.Flags), MakePointerLParam(u.Screen.X, u.Screen.Y));
+  if (!fClient) return;
+  const uintptr_t wParam = MakePointerWParam(u.PointerId, u.Flags);
+  const intptr_t lParam = MakePointerLParam(u.Screen.X, u.Screen.Y);
+  if (!fPenTap.Active()) {
+    fClient->HostPointerUpdate(wParam, lParam);
+    return;
+  }
+  TVXPenSample s = VXPenSampleOf(u.Pen, u.Flags, VXPenMonitorClockUs());
+  s.Buttons = u.Buttons;
+  if (u.HasZ) {
+    s.Z = u.Z;
+    s.Outcome |= VXPenHasZ;
+  }
+  fPenTap.Begin(s, fClient->HostPointerRepeatsDropped());
+  // The update ends for the monitor whether or not the view throws.
+  TVXScopeExit end([this] { fPenTap.End(fClient ? fClient->HostPointerRepeatsDropped() : 0, !fPenDamage.isEmpty()); });
+  fClient->HostPointerUpdate(wParam, lParam);
+}
+
+void TVXQtHostWidget::SetPenMonitorLog(TVXPenMonitorLog* log) {
+  fPenTap.SetLog(log);
+  fPenDamage = QRegion();
 }
 
 bool TVXQtHostWidget::GetPointerPenInfo(uint32_t pointerId, tagPOINTER_PEN_INFO& info) const {

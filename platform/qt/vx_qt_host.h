@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "platform/vx_host.h"
+#include "platform/vx_pen_monitor_log.h"
 
 class QPainter;
 class QTabletEvent;
@@ -71,6 +72,12 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   // Hands a pen update to the view: its record becomes what GetPointerPenInfo
   // answers for the pointer, then the view gets the message.
   void PenUpdate(const TVXQtPenUpdate& update);
+
+  // A pen monitor's log, filled with every pen update and the hand-over of
+  // each frame that shows dabs (nullptr: none). Samples are stamped with
+  // VXPenMonitorClockUs.
+  void SetPenMonitorLog(TVXPenMonitorLog* log);
+  TVXPenMonitorLog* PenMonitorLog() const { return fPenTap.Log(); }
 
   // The Qt scroll bar behind a bar (for embedding programs and tests).
   QScrollBar* ScrollBarWidget(TVXScrollBarKind bar) const;
@@ -135,6 +142,8 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   TBar fHorz, fVert;
   std::map<int, int> fTimers;  // the view's timer id -> Qt's timer id
   std::map<uint32_t, tagPOINTER_PEN_INFO> fPens;  // the last record of each pen pointer
+  TVXPenMonitorTap fPenTap;
+  QRegion fPenDamage;  // widget coordinates: damaged by pen updates, not yet painted
   // Wheel movement short of a whole notch (120), vertical and horizontal:
   // high-resolution wheels and touchpads report fractions.
   int fWheelRest[2] = {0, 0};

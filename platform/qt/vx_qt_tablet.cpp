@@ -1,15 +1,18 @@
 #include "platform/qt/vx_qt_tablet.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputDevice>
 #include <QPointingDevice>
 #include <QTabletEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "base/vx_math.h"
 #include "platform/qt/vx_qt_host.h"
+#include "platform/vx_pen_monitor_log.h"
 
 namespace vexilo {
 
@@ -76,6 +79,15 @@ TVXQtPenUpdate VXQtPenUpdate(const QTabletEvent& e, TVXQtPenTool& tool) {
   // negative ones: clockwise, as the record counts it.
   pen.rotation = uint32_t(((Round(Extended(e.rotation())) % 360) + 360) % 360);
 
+  if (contact) u.Buttons |= VXPenButtonTip;
+  if (barrel1) u.Buttons |= VXPenButtonBarrel1;
+  if (barrel2) u.Buttons |= VXPenButtonBarrel2;
+  // Z is the hover distance on the devices that report it; a NaN is none.
+  if (caps.testFlag(QInputDevice::Capability::ZPosition) && std::isfinite(e.z())) {
+    u.HasZ = true;
+    u.Z = float(std::clamp<qreal>(e.z(), -1e6, 1e6));
+  }
+
   tool.Fresh = false;
   tool.InContact = contact;
   tool.Last = u;
@@ -91,6 +103,8 @@ TVXQtPenUpdate VXQtPenLeftRange(TVXQtPenTool& tool) {
   u.Pen.pointerInfo.pointerFlags = u.Flags;
   u.Pen.pressure = 0;
   u.Pen.penFlags = 0;
+  u.Buttons = 0;
+  u.HasZ = false;
   tool.Fresh = true;
   tool.InContact = false;
   tool.Last = u;
@@ -111,6 +125,21 @@ int VXQtPenDeviceCount() {
   return n;
 }
 
+QString VXQtNoPenReason() {
+  if (QCoreApplication::instance() == nullptr) return QStringLiteral("the program has no window system connection");
+  if (VXQtPenDeviceCount() > 0) return QString();
+  const QString platform = QGuiApplication::platformName();
+  const QList<const QInputDevice*> devices = QInputDevice::devices();
+  if (devices.isEmpty())
+    return QStringLiteral("the window system (Qt platform \"%1\") reports no input devices at all").arg(platform);
+  QStringList names;
+  for (const QInputDevice* d : devices) names << (d->name().isEmpty() ? QStringLiteral("(unnamed)") : d->name());
+  return QStringLiteral("none of the %1 input devices the window system (Qt platform \"%2\") reports is a pen, "
+                        "eraser or puck: %3")
+      .arg(devices.size())
+      .arg(platform, names.join(QStringLiteral(", ")));
+}
+
 // ---- the application's tools ----
 
 TVXQtTablet::TVXQtTablet(QObject* parent) : QObject(parent) {
@@ -129,10 +158,17 @@ TVXQtTablet* TVXQtTablet::Instance() {
 TVXQtTablet::TEntry& TVXQtTablet::Entry(const QPointingDevice* device) {
   auto [it, added] = fTools.try_emplace(device);
   if (added) {
+    if (device != nullptr) it->second.Name = device->name();
     it->second.Tool.PointerId = fNextPointerId;
     fNextPointerId = fNextPointerId == UINT16_MAX ? 1 : uint16_t(fNextPointerId + 1);
   }
   return it->second;
+}
+
+QString TVXQtTablet::DeviceName(uint16_t pointerId) const {
+  for (const auto& [device, entry] : fTools)
+    if (entry.Tool.PointerId == pointerId) return entry.Name;
+  return QString();
 }
 
 TVXQtPenUpdate TVXQtTablet::Map(const QTabletEvent& e, TVXQtHostWidget* host) {

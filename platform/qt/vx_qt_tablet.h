@@ -19,6 +19,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <map>
@@ -40,6 +41,11 @@ struct TVXQtPenUpdate {
   uint16_t Flags = 0;
   TPoint Screen;
   tagPOINTER_PEN_INFO Pen;
+  // For a pen monitor: the tip and barrel buttons as held (VXPenButton*,
+  // in the air too) and the hover distance where the device reports one.
+  uint8_t Buttons = 0;
+  bool HasZ = false;
+  float Z = 0;
 };
 
 // What is known of one tool (a stylus, or the eraser end) between its events.
@@ -57,6 +63,9 @@ TVXQtPenUpdate VXQtPenLeftRange(TVXQtPenTool& tool);
 
 // The number of pen devices (styluses, erasers, pucks) Qt knows.
 int VXQtPenDeviceCount();
+// Why Qt knows no pen device, for a person testing a tablet; empty when it
+// knows one.
+QString VXQtNoPenReason();
 
 // The tools of the application and the window each was last over. Qt sends
 // proximity to the application, not to a window, so this watches it there.
@@ -72,6 +81,8 @@ class TVXQtTablet : public QObject {
   // The update of a tablet event that reached host; host becomes the window
   // that hears of the tool leaving the range.
   TVXQtPenUpdate Map(const QTabletEvent& e, TVXQtHostWidget* host);
+  // The name of the device behind a pointer id (empty when unknown).
+  QString DeviceName(uint16_t pointerId) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +91,7 @@ class TVXQtTablet : public QObject {
   struct TEntry {
     TVXQtPenTool Tool;
     QPointer<TVXQtHostWidget> Host;
+    QString Name;
   };
   TEntry& Entry(const QPointingDevice* device);
 
