@@ -36,9 +36,11 @@ void TLatencyHistogram::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(x + 6, barBottom - h, slot - 12, h), QColor(60, 110, 180));
     p.setPen(Qt::black);
     // Counts as shares of the second's dabs.
-    if (c > 0)
+    if (c > 0) {
+      const int percent = 100 * c / total;
       p.drawText(QRect(x, barBottom - h - line - 1, slot, line), Qt::AlignCenter,
-                 QStringLiteral("%1%").arg(100 * c / total));
+                 percent == 0 ? QStringLiteral("< 1%") : QStringLiteral("%1%").arg(percent));
+    }
     p.setPen(QColor(70, 70, 70));
     p.drawText(QRect(x, barBottom + 2, slot, line + 2), Qt::AlignCenter,
                QString::fromStdString(VXLatencyBinCaption(i)));

@@ -136,11 +136,14 @@ void TPenMonitor::Tick(int64_t nowUs) {
     SetText(lblTool, QStringLiteral("Nothing in range"));
     SetText(lblButtons, QStringLiteral("None"));
   } else {
-    SetText(lblTool, last->Eraser ? QStringLiteral("Eraser end") : QStringLiteral("Pen tip"));
+    const bool mouse = last->Tool == vxptMouse;
+    SetText(lblTool, mouse                        ? QStringLiteral("Mouse")
+                     : last->Tool == vxptEraser ? QStringLiteral("Eraser end")
+                                                : QStringLiteral("Pen tip"));
     QStringList held;
-    if (last->Buttons & VXPenButtonTip) held << QStringLiteral("Tip");
-    if (last->Buttons & VXPenButtonBarrel1) held << QStringLiteral("Barrel 1");
-    if (last->Buttons & VXPenButtonBarrel2) held << QStringLiteral("Barrel 2");
+    if (last->Buttons & VXPenButtonTip) held << (mouse ? QStringLiteral("Left") : QStringLiteral("Tip"));
+    if (last->Buttons & VXPenButtonBarrel1) held << (mouse ? QStringLiteral("Middle") : QStringLiteral("Barrel 1"));
+    if (last->Buttons & VXPenButtonBarrel2) held << (mouse ? QStringLiteral("Right") : QStringLiteral("Barrel 2"));
     SetText(lblButtons, held.isEmpty() ? QStringLiteral("None") : held.join(QStringLiteral(", ")));
   }
 

@@ -43,6 +43,8 @@ TARGETS = [
     ("undo-snapshot-4k", ">=", 1.0),
     ("stroke-1800-vs-libmypaint", ">=", 1.0),
     ("pen-event-frame-1080p", ">=", 4.0),
+    # The pen path with the Pen Monitor open ("ours") against closed.
+    ("monitor-overhead", ">=", 0.95),
 ]
 
 

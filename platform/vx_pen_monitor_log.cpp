@@ -31,8 +31,23 @@ TVXPenSample VXPenSampleOf(const tagPOINTER_PEN_INFO& pen, uint16_t flags, int64
   s.Rotation = pen.rotation;
   s.TiltX = pen.tiltX;
   s.TiltY = pen.tiltY;
-  s.Eraser = (pen.penFlags & PEN_FLAG_INVERTED) != 0;
+  s.Tool = (pen.penFlags & PEN_FLAG_INVERTED) != 0 ? vxptEraser : vxptPen;
   if (flags & POINTER_MESSAGE_FLAG_INCONTACT) s.Buttons |= VXPenButtonTip;
+  return s;
+}
+
+TVXPenSample VXMouseSampleOf(uint32_t eventMs, bool left, bool middle, bool right, int64_t nowUs) {
+  TVXPenSample s;
+  s.Kind = vxpsPen;
+  s.Tool = vxptMouse;
+  s.TimeUs = nowUs;
+  s.EventMs = eventMs;
+  s.Flags = POINTER_MESSAGE_FLAG_INRANGE | POINTER_MESSAGE_FLAG_PRIMARY;
+  if (left || right) {
+    s.Flags |= POINTER_MESSAGE_FLAG_INCONTACT;
+    s.Pressure = 1024;
+  }
+  s.Buttons = (left ? VXPenButtonTip : 0) | (middle ? VXPenButtonBarrel1 : 0) | (right ? VXPenButtonBarrel2 : 0);
   return s;
 }
 

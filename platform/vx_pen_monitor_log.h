@@ -25,7 +25,15 @@ enum TVXPenSampleKind : uint8_t {
   vxpsFrame = 1,  // a frame holding every dab since the last frame was handed over
 };
 
-// Sample buttons: the tip touching and the two barrel buttons, as held.
+// What a pen sample came from.
+enum TVXPenSampleTool : uint8_t {
+  vxptPen = 0,     // a pen's tip
+  vxptEraser = 1,  // a pen's eraser end
+  vxptMouse = 2,   // the mouse's own events (a pad without a tablet is tried with it)
+};
+
+// Sample buttons: the tip touching and the two barrel buttons, as held (for
+// the mouse: left, middle, right).
 constexpr uint8_t VXPenButtonTip = 0x1;
 constexpr uint8_t VXPenButtonBarrel1 = 0x2;
 constexpr uint8_t VXPenButtonBarrel2 = 0x4;
@@ -43,7 +51,7 @@ struct TVXPenSample {
   uint8_t Kind = vxpsPen;
   uint8_t Buttons = 0;   // VXPenButton*
   uint8_t Outcome = 0;   // VXPenDropped | VXPenDab | VXPenHasZ
-  bool Eraser = false;   // the eraser end is at the tip
+  uint8_t Tool = vxptPen;  // TVXPenSampleTool
   uint32_t Pressure = 0;  // 0..1024
   uint32_t Rotation = 0;  // degrees, 0..359
   int32_t TiltX = 0, TiltY = 0;  // degrees, -90..90
@@ -57,6 +65,9 @@ int64_t VXPenMonitorClockUs();
 // The pen fields of a sample from a pen record (pressure, tilts, rotation,
 // the eraser end, the event's time); buttons and Z are the host's to add.
 TVXPenSample VXPenSampleOf(const tagPOINTER_PEN_INFO& pen, uint16_t flags, int64_t nowUs);
+// A mouse event as a sample: always in range, touching while the left or
+// right button (the ones that paint) is held, at full pressure.
+TVXPenSample VXMouseSampleOf(uint32_t eventMs, bool left, bool middle, bool right, int64_t nowUs);
 
 class TVXPenMonitorLog {
  public:

@@ -335,24 +335,43 @@ int TVXQtHostWidget::GetSystemMetrics(TVXSystemMetric metric) const {
 
 // ---- mouse ----
 
+template <typename F>
+void TVXQtHostWidget::DeliverMouse(const QMouseEvent& e, F&& deliver) {
+  if (!fPenTap.Active()) return deliver();
+  // Mouse events made of a pen's: Qt's own carry the pen's device; a window
+  // system's come in its wake, so none is the mouse's within a third of a
+  // second of a pen update (as the brush judges them).
+  const QPointingDevice* device = e.pointingDevice();
+  const bool own = device == nullptr || device->type() == QInputDevice::DeviceType::Mouse ||
+                   device->type() == QInputDevice::DeviceType::TouchPad;
+  const int64_t now = VXPenMonitorClockUs();
+  if (!own || now - fLastPenUs < kPenMouseQuietUs) return deliver();
+  const Qt::MouseButtons b = e.buttons();
+  fPenTap.Begin(VXMouseSampleOf(uint32_t(e.timestamp()), b.testFlag(Qt::LeftButton), b.testFlag(Qt::MiddleButton),
+                                b.testFlag(Qt::RightButton), now),
+                0);
+  TVXScopeExit end([this] { fPenTap.End(0, !fPenDamage.isEmpty()); });
+  deliver();
+}
+
 void TVXQtHostWidget::mousePressEvent(QMouseEvent* e) {
   TMouseButton button;
   if (!fClient || !ToMouseButton(e->button(), button)) return QWidget::mousePressEvent(e);
   const QPoint p = e->position().toPoint() - ClientOffset();
-  fClient->HostMouseDown(button, QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y());
+  DeliverMouse(*e, [&] { fClient->HostMouseDown(button, QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y()); });
 }
 
 void TVXQtHostWidget::mouseMoveEvent(QMouseEvent* e) {
   if (!fClient) return QWidget::mouseMoveEvent(e);
   const QPoint p = e->position().toPoint() - ClientOffset();
-  fClient->HostMouseMove(QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y());
+  DeliverMouse(*e, [&] { fClient->HostMouseMove(QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y()); });
 }
 
 void TVXQtHostWidget::mouseReleaseEvent(QMouseEvent* e) {
   TMouseButton button;
   if (!fClient || !ToMouseButton(e->button(), button)) return QWidget::mouseReleaseEvent(e);
   const QPoint p = e->position().toPoint() - ClientOffset();
-  fClient->HostMouseUp(button, QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y());
+  DeliverMouse(*e, [&] { fClient->HostMouseUp(button, QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y()); });
 }
 
 void TVXQtHostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -364,8 +383,10 @@ void TVXQtHostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint() - ClientOffset();
   TShiftState shift = QtShiftState(e->modifiers(), e->buttons());
   shift.Include(ssDouble);
-  if (button == mbLeft) fClient->HostDblClick(shift, p.x(), p.y());
-  if (fClient) fClient->HostMouseDown(button, shift, p.x(), p.y());
+  DeliverMouse(*e, [&] {
+    if (button == mbLeft) fClient->HostDblClick(shift, p.x(), p.y());
+    if (fClient) fClient->HostMouseDown(button, shift, p.x(), p.y());
+  });
 }
 
 void TVXQtHostWidget::leaveEvent(QEvent* e) {
@@ -429,7 +450,8 @@ void TVXQtHostWidget::PenUpdate(const TVXQtPenUpdate& u) {
     fClient->HostPointerUpdate(wParam, lParam);
     return;
   }
-  TVXPenSample s = VXPenSampleOf(u.Pen, u.Flags, VXPenMonitorClockUs());
+  fLastPenUs = VXPenMonitorClockUs();
+  TVXPenSample s = VXPenSampleOf(u.Pen, u.Flags, fLastPenUs);
   s.Buttons = u.Buttons;
   if (u.HasZ) {
     s.Z = u.Z;

@@ -132,6 +132,11 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   QRect ClientRect() const { return QRect(fBorder, fBorder, fClientWidth, fClientHeight); }
   QPoint ClientOffset() const { return QPoint(fBorder, fBorder); }
   void PaintFrame(QPainter& p);
+  // Hands a mouse event to the view through deliver; while a pen monitor
+  // listens, the mouse's own events (not those Qt makes of a pen's) are
+  // recorded as its samples.
+  template <typename F>
+  void DeliverMouse(const QMouseEvent& e, F&& deliver);
 
   std::unique_ptr<TVXBitmap> fSurface;
   int fClientWidth = 0, fClientHeight = 0;
@@ -144,6 +149,8 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   std::map<uint32_t, tagPOINTER_PEN_INFO> fPens;  // the last record of each pen pointer
   TVXPenMonitorTap fPenTap;
   QRegion fPenDamage;  // widget coordinates: damaged by pen updates, not yet painted
+  static constexpr int64_t kPenMouseQuietUs = 333'000;
+  int64_t fLastPenUs = INT64_MIN / 2;  // the last pen update while a monitor listens
   // Wheel movement short of a whole notch (120), vertical and horizontal:
   // high-resolution wheels and touchpads report fractions.
   int fWheelRest[2] = {0, 0};

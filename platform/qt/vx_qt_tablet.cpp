@@ -125,6 +125,20 @@ int VXQtPenDeviceCount() {
   return n;
 }
 
+namespace {
+
+// A device name as the window system gives it may end in control characters
+// (X11 names have been seen with a stray one): shown without them.
+QString PrintableName(const QString& name) {
+  QString out;
+  for (const QChar c : name)
+    if (c.isPrint()) out += c;
+  out = out.trimmed();
+  return out.isEmpty() ? QStringLiteral("(unnamed)") : out;
+}
+
+}  // namespace
+
 QString VXQtNoPenReason() {
   if (QCoreApplication::instance() == nullptr) return QStringLiteral("the program has no window system connection");
   if (VXQtPenDeviceCount() > 0) return QString();
@@ -133,7 +147,7 @@ QString VXQtNoPenReason() {
   if (devices.isEmpty())
     return QStringLiteral("the window system (Qt platform \"%1\") reports no input devices at all").arg(platform);
   QStringList names;
-  for (const QInputDevice* d : devices) names << (d->name().isEmpty() ? QStringLiteral("(unnamed)") : d->name());
+  for (const QInputDevice* d : devices) names << PrintableName(d->name());
   return QStringLiteral("none of the %1 input devices the window system (Qt platform \"%2\") reports is a pen, "
                         "eraser or puck: %3")
       .arg(devices.size())
@@ -158,7 +172,7 @@ TVXQtTablet* TVXQtTablet::Instance() {
 TVXQtTablet::TEntry& TVXQtTablet::Entry(const QPointingDevice* device) {
   auto [it, added] = fTools.try_emplace(device);
   if (added) {
-    if (device != nullptr) it->second.Name = device->name();
+    if (device != nullptr) it->second.Name = PrintableName(device->name());
     it->second.Tool.PointerId = fNextPointerId;
     fNextPointerId = fNextPointerId == UINT16_MAX ? 1 : uint16_t(fNextPointerId + 1);
   }

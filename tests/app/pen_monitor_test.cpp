@@ -161,5 +161,31 @@ TEST_F(PadMonitor, APenSessionShowsItsRateRepeatsLatencyDeviceAndPlot) {
   Flush();
 }
 
+TEST_F(PadMonitor, WithoutAPenTheMousesOwnEventsAreMonitored) {
+  form.ShowPenMonitor(true);
+  Flush();
+  TPenMonitor& m = *form.PenMonitor;
+  auto mouse = [&](QPoint at, Qt::MouseButtons buttons, Qt::MouseButton button, QEvent::Type type) {
+    QWindowSystemInterface::handleMouseEvent(window, ulong(VXPenMonitorClockUs() / 1000), QPointF(at),
+                                             window->mapToGlobal(QPointF(at)), buttons, button, type);
+    Flush();
+  };
+  mouse({200, 300}, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
+  mouse({200, 300}, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+  for (int i = 1; i <= 5; ++i) mouse({200 + 8 * i, 300}, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove);
+  m.Tick(VXPenMonitorClockUs());
+  EXPECT_EQ(Text(m.lblTool), "Mouse");
+  EXPECT_EQ(Text(m.lblButtons), "Left");
+  mouse({240, 300}, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+  m.Tick(VXPenMonitorClockUs());
+  const std::string rate = Text(m.lblRate);
+  EXPECT_EQ(rate.rfind("8 events/s now", 0), 0u) << rate;
+  // The press and the moves with the button held painted; the hover and the
+  // release did not.
+  const std::string latency = Text(m.lblLatency);
+  EXPECT_NE(latency.find("(6 dabs)"), std::string::npos) << latency;
+  EXPECT_EQ(Text(m.lblButtons), "None");
+}
+
 }  // namespace
 }  // namespace vexilo

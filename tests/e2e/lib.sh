@@ -11,9 +11,9 @@ e2e_pad() {
   fi
 }
 
-# Starts a virtual X server of 1280 x 1024 and the pad on it, its window moved
-# to the top left; sets DISPLAY, $win and the window's $X and $Y. Both are
-# stopped when the script exits.
+# Starts a virtual X server of 1280 x 1024 and the pad on it (with the
+# arguments given), its window moved to the top left; sets DISPLAY, $win and
+# the window's $X and $Y. Both are stopped when the script exits.
 e2e_start_pad_on_xvfb() {
   local display=:$((90 + RANDOM % 100))
   Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
@@ -22,7 +22,7 @@ e2e_start_pad_on_xvfb() {
   export DISPLAY=$display
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-  "$pad" &
+  "$pad" "$@" &
   pad_pid=$!
   win=$(xdotool search --sync --name "VexiloView Pointer Example" | head -1)
   xdotool windowmove --sync "$win" 0 0
