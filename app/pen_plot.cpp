@@ -49,8 +49,12 @@ TPenPlot::TPenPlot(QWidget* parent) : QWidget(parent) {
 }
 
 int64_t TPenPlot::ColumnOf(int64_t us) const {
-  const int64_t w = std::max(1, PlotRect().width());
-  return FloorDiv((us - fOriginUs) * w, kSpanUs);
+  // Within a day of the plot's start (the widest screen's columns times that
+  // stay far inside 64 bits); further is off the plot anyway.
+  constexpr int64_t kDayUs = 86'400'000'000;
+  const int64_t w = std::clamp(PlotRect().width(), 1, 1 << 16);
+  const int64_t d = us < fOriginUs - kDayUs ? -kDayUs : us > fOriginUs + kDayUs ? kDayUs : us - fOriginUs;
+  return FloorDiv(d * w, kSpanUs);
 }
 
 int TPenPlot::XOfColumn(int64_t column) const {

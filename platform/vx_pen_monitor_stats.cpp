@@ -20,6 +20,10 @@ int64_t Percentile(const std::vector<int64_t>& sorted, int p) {
   return sorted[std::min(rank, n) - 1];
 }
 
+int64_t HeldTime(int64_t us) {
+  return std::clamp(us, -TVXPenMonitorStats::kTimeLimitUs, TVXPenMonitorStats::kTimeLimitUs);
+}
+
 int BinOf(int64_t latencyUs) {
   for (int i = 0; i + 1 < VXLatencyBins; ++i)
     if (latencyUs < int64_t(VXLatencyBinEdgesMs[size_t(i)]) * 1000) return i;
@@ -38,7 +42,7 @@ std::string VXLatencyBinCaption(int bin) {
 void TVXPenMonitorStats::Add(const TVXPenSample& s) {
   // A clock that steps back (a sample from a host that restarted its clock)
   // counts as the newest time seen, so the windows stay in order.
-  const int64_t t = std::max(s.TimeUs, fLatestUs);
+  const int64_t t = std::max(HeldTime(s.TimeUs), fLatestUs);
   fLatestUs = t;
 
   if (s.Kind == vxpsFrame) {
@@ -91,7 +95,7 @@ void TVXPenMonitorStats::Forget(int64_t nowUs) {
 }
 
 TVXPenFigures TVXPenMonitorStats::Figures(int64_t nowUs) {
-  Forget(std::max(nowUs, fLatestUs));
+  Forget(std::max(HeldTime(nowUs), fLatestUs));
   TVXPenFigures f;
   f.RateNow = int(std::min<size_t>(fArrivals.size(), INT32_MAX));
   f.RatePeak = fPeak;

@@ -39,6 +39,9 @@ class TVXPenMonitorStats {
  public:
   static constexpr int64_t kWindowUs = 1'000'000;   // rate and latency window
   static constexpr int64_t kHistoryUs = 5'000'000;  // the plot's span
+  // Times are held within +-2^60 us (36 000 years), so that the windows'
+  // arithmetic cannot overflow whatever a caller passes.
+  static constexpr int64_t kTimeLimitUs = int64_t(1) << 60;
   // A timestamp further than this behind the arrival is taken to be on
   // another clock: window systems stamp in CLOCK_MONOTONIC milliseconds, as
   // the hosts' clocks run, but a remote display need not.

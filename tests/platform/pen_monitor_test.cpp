@@ -162,6 +162,21 @@ TEST(PenMonitorStats, OnlyDabsWaitForAFrameAndEachFrameTakesAllThatWait) {
   EXPECT_EQ(f.RateNow, 3);
 }
 
+TEST(PenMonitorStats, TimesAtTheEndsOfTheRangeAreHeldNotOverflowed) {
+  TVXPenMonitorStats stats;
+  stats.Add(Pen(INT64_MIN, 0));
+  stats.Add(Frame(INT64_MAX));
+  stats.Add(Pen(INT64_MAX, UINT32_MAX));
+  TVXPenFigures f = stats.Figures(INT64_MIN);
+  EXPECT_EQ(f.Events, 2u);
+  EXPECT_EQ(f.RateNow, 1);  // the first fell out of the window long before the second
+  ASSERT_EQ(f.LatencyCount, 1);
+  EXPECT_EQ(f.LatencyMedianUs, 2 * TVXPenMonitorStats::kTimeLimitUs);
+  EXPECT_EQ(f.Histogram[VXLatencyBins - 1], 1);
+  f = stats.Figures(INT64_MAX);
+  EXPECT_EQ(f.RateNow, 1);
+}
+
 TEST(PenMonitorStats, BinCaptions) {
   EXPECT_EQ(VXLatencyBinCaption(0), "< 2 ms");
   EXPECT_EQ(VXLatencyBinCaption(1), "2-4 ms");
