@@ -403,6 +403,80 @@ __attribute__((target("avx2"))) size_t LerpBlocksUniformAVX2(const uint8_t* p, u
   return k;
 }
 
+// Two neighbouring blocks laid out for the 256-bit kernel: each half holds
+// one block's masks, weights and shift counts (a 14-bit block next to a wide
+// one is common at a non-integer zoom; a narrow block's Low is zero).
+struct TLerpPair {
+  alignas(32) uint8_t Mask[3][32];
+  alignas(32) int16_t Coef[3][16];
+  alignas(32) int16_t Low[3][16];
+  alignas(32) int32_t Count[8];  // E per lane; the bias and K follow from it
+  int Base[2] = {0, 0};
+  bool AnyWide = false;
+  bool Vector = false;  // false: a block of the two goes the scalar way
+};
+
+std::vector<TLerpPair> BuildLerpPairs(const TLerpBlock* blocks, size_t count) {
+  std::vector<TLerpPair> pairs(count / 2);
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    TLerpPair& q = pairs[k];
+    const TLerpBlock* h[2] = {&blocks[2 * k], &blocks[2 * k + 1]};
+    q.Vector = h[0]->E != 0 && h[1]->E != 0;
+    if (!q.Vector) continue;
+    for (int i = 0; i < 2; ++i) {
+      const TLerpBlock& b = *h[i];
+      for (int j = 0; j < 3; ++j) {
+        std::memcpy(&q.Mask[j][16 * i], b.Mask[j], 16);
+        std::memcpy(&q.Coef[j][8 * i], b.Coef[j], 16);
+        std::memcpy(&q.Low[j][8 * i], b.Low[j], 16);
+      }
+      for (int l = 0; l < 4; ++l) {
+        q.Count[4 * i + l] = b.E;
+      }
+      q.Base[i] = b.Base;
+      q.AnyWide = q.AnyWide || b.K > 0;
+    }
+  }
+  return pairs;
+}
+
+__attribute__((target("avx2"))) inline __m256i Load32(const void* v) {
+  return _mm256_load_si256(static_cast<const __m256i*>(v));
+}
+
+// LerpBlocksSSSE3 on the blocks of two pairs at a time, one block in each
+// half, with per-lane shifts.
+__attribute__((target("avx2"))) void LerpPairsAVX2(const uint8_t* p, uint8_t* out, const TLerpBlock* blocks,
+                                                   const TLerpPair* pairs, size_t count) {
+  const __m256i one = _mm256_set1_epi32(1), fourteen = _mm256_set1_epi32(14), zero = _mm256_setzero_si256();
+  for (size_t k = 0; k < count; ++k, out += 24) {
+    const TLerpPair& q = pairs[k];
+    if (!q.Vector) {
+      _mm256_zeroupper();
+      LerpBlocksSSSE3(p, out, blocks + 2 * k, 2);
+      continue;
+    }
+    const __m256i src = Load2(p + q.Base[0], p + q.Base[1]);
+    // The tables are read for every source row: the fewer bytes, the
+    // faster; the bias 2^(E-1) - 1 and K = max(0, E - 14) cost two
+    // instructions each.
+    const __m256i cnt = Load32(q.Count);
+    const __m256i bias = _mm256_sub_epi32(_mm256_sllv_epi32(one, _mm256_sub_epi32(cnt, one)), one);
+    __m256i x[3];
+    for (int j = 0; j < 3; ++j) {
+      const __m256i pairsW = _mm256_shuffle_epi8(src, Load32(q.Mask[j]));
+      __m256i v = _mm256_madd_epi16(pairsW, Load32(q.Coef[j]));
+      if (q.AnyWide)
+        v = _mm256_add_epi32(_mm256_sllv_epi32(v, _mm256_max_epi32(_mm256_sub_epi32(cnt, fourteen), zero)),
+                             _mm256_madd_epi16(pairsW, Load32(q.Low[j])));
+      const __m256i parity = _mm256_and_si256(_mm256_srav_epi32(v, cnt), one);
+      x[j] = _mm256_srav_epi32(_mm256_add_epi32(_mm256_add_epi32(v, bias), parity), cnt);
+    }
+    Store2(out, _mm256_packus_epi16(_mm256_packs_epi32(x[0], x[1]), _mm256_packs_epi32(x[2], x[2])));
+  }
+  _mm256_zeroupper();
+}
+
 __attribute__((target("avx2"))) size_t LerpRowsAVX2(const uint8_t* P, const uint8_t* Q, uint8_t* d, size_t n,
                                                     int E, int N) {
   const __m256i coef =
@@ -577,6 +651,7 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
 #ifdef VX_RESAMPLE_SIMD
   const TVXSimdLevel simd = VXSimdLevel();
   std::vector<TLerpBlock> lerpBlocks;
+  std::vector<TLerpPair> lerpPairs;  // the blocks after the uniform ones, for AVX2
   std::vector<TBoxBlock> boxBlocks;
   int step = 0;
   size_t uniform = 0;
@@ -595,6 +670,8 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
       }
       lerpBlocks = BuildLerpBlocks(first, second, shortWeight, sw);
       uniform = UniformPrefix(lerpBlocks, LerpBlockValid, step);
+      if (simd >= vxsimdAVX2 && lerpBlocks.size() > uniform)
+        lerpPairs = BuildLerpPairs(lerpBlocks.data() + uniform, lerpBlocks.size() - uniform);
     } else {
       boxBlocks = BuildBoxBlocks(first, second, sw);
       uniform = UniformPrefix(boxBlocks, BoxBlockValid, step);
@@ -623,8 +700,13 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
         rest.Base += int(done) * step;
         LerpBlocksUniformSSSE3(p, row + done * 12, rest, uniform - done, step);
       }
-      if (lerpBlocks.size() > uniform)
-        LerpBlocksSSSE3(p, row + uniform * 12, lerpBlocks.data() + uniform, lerpBlocks.size() - uniform);
+      if (lerpBlocks.size() > uniform) {
+        const TLerpBlock* rest = lerpBlocks.data() + uniform;
+        const size_t n = lerpBlocks.size() - uniform, done = lerpPairs.size() * 2;
+        uint8_t* out = row + uniform * 12;
+        if (done) LerpPairsAVX2(p, out, rest, lerpPairs.data(), lerpPairs.size());
+        LerpBlocksSSSE3(p, out + done * 12, rest + done, n - done);
+      }
 #endif
       for (int i : scalarCols) {
         uint8_t* out = row + size_t(i) * 3;

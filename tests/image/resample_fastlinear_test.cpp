@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "base/vx_math.h"
@@ -129,6 +130,21 @@ TEST_P(ResampleFastLinearLevels, MatchesTheFormulasOnManySizes) {
       ResampleBitmapTo(&src, &reported, nullptr, [](void*, int) {}, rfFastLinear);
       ASSERT_EQ(Bytes(reported), Bytes(dst));
     }
+}
+
+TEST_P(ResampleFastLinearLevels, WideWeightsRoundAsTheExactOnes) {
+  // At 1920 -> 2630, column 3 weighs source pixels 2 and 3 by w = 0.19011...,
+  // a fraction that needs more than 14 bits: 192 + w * (0 - 192) = 155.498
+  // rounds to 155, where w cut to 14 bits would give 156.
+  TVXBitmap src(1920, 2, vx24RGB);
+  for (int y = 0; y < 2; ++y) {
+    std::memset(src.ScanLine(y), 0, size_t(1920) * 3);
+    for (int c = 0; c < 3; ++c) src.ScanLine(y)[2 * 3 + c] = 192;
+  }
+  TVXBitmap dst(2630, 2, vx24RGB);
+  ResampleBitmapTo(&src, &dst, nullptr, {}, rfFastLinear);
+  EXPECT_EQ(dst.ScanLine(0)[3 * 3], 155);
+  ASSERT_EQ(Bytes(dst), Reference(src, 2630, 2, false));
 }
 
 TEST(ResampleFastLinear, RowsOfTheTwentyFourBitFilter) {
