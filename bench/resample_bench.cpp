@@ -13,20 +13,22 @@
 // they explain (figures measured on this picture in brackets):
 //  - rfFastLinear magnifies by sampling destination column j at source
 //    position j / scale (no half-pixel shift at 2x), OpenCV and pixman at
-//    (j + 0.5) / scale - 0.5, a quarter pixel apart at 2x: the pictures are
-//    shifted by that much, which shows most at the picture's hard edges (the
-//    x ^ y pattern), so those rows are bounded by PSNR, >= 35 dB at 2x
-//    (40.2) and >= 38 dB at 1.37x (45.4).
+//    (j + 0.5) / scale - 0.5: a quarter pixel apart at 2x, 0.135 of a pixel
+//    at 1.37x. Between two neighbours that differ by at most 255 that moves a
+//    value by at most 64 and 35 levels (plus 1 of rounding): the max bounds
+//    (measured 52 and 29, at the hard edges of the x ^ y pattern); PSNR
+//    >= 38 dB at 2x (40.2) and >= 43 dB at 1.37x (45.4).
 //  - At 0.5x both sides average 2 x 2 blocks: at most 1 level of rounding
-//    apart, >= 45 dB (50.1), except at the last column and row, which
+//    apart, >= 47 dB (50.1), except at the last column and row, which
 //    rfFastLinear takes from one source pixel (the 2-pixel margin).
 //  - At 0.73x rfFastLinear averages the whole run of source pixels under a
-//    destination pixel, OpenCV interpolates two of them: >= 30 dB (34.5).
+//    destination pixel, OpenCV interpolates two of them: >= 32 dB (34.5).
 //  - rfLanczos3 weighs in 8-bit fixed point, horizontal pass first, with
 //    8-bit intermediate rows clamped and truncated; libvips runs the vertical
 //    pass first and rounds, pixman filters in 2-D. Where the kernel rings at
 //    the pattern's hard edges the clamping differs by tens of levels, so the
-//    bound is >= 38 dB (43.4 at 0.5x, 45.5 at 0.73x, 43.5 for pixman).
+//    bound is on PSNR: >= 41 dB (43.4 at 0.5x, 43.5 for pixman), >= 43 dB at
+//    0.73x (45.5).
 // The peers' formats: OpenCV reads and writes the same packed 3-byte pixels
 // as ours (blue, green, red); libvips a packed red, green, blue uchar image
 // in memory, written out to a memory buffer (it computes lazily: writing is
@@ -219,16 +221,16 @@ const bool registered = [] {
   const TSize hd{1920, 1080}, half{960, 540}, up137{2630, 1480}, down073{1402, 788};
   // The bounds: see the comment at the top.
   // Margins: 2 pixels for the linear filters, 4 for Lanczos3's wider reach.
-  RegisterRow("fastlinear-up2-vs-opencv-linear", FastLinearVsOpenCV, half, hd, 2, TBound{255, 35});
-  RegisterRow("fastlinear-down2-vs-opencv-linear", FastLinearVsOpenCV, hd, half, 2, TBound{1, 45});
-  RegisterRow("fastlinear-up137-vs-opencv-linear", FastLinearVsOpenCV, hd, up137, 2, TBound{255, 38});
-  RegisterRow("fastlinear-down073-vs-opencv-linear", FastLinearVsOpenCV, hd, down073, 2, TBound{255, 30});
-  RegisterRow("lanczos3-down2-vs-vips", Lanczos3VsVips, hd, half, 4, TBound{255, 38});
-  RegisterRow("lanczos3-down073-vs-vips", Lanczos3VsVips, hd, down073, 4, TBound{255, 38});
+  RegisterRow("fastlinear-up2-vs-opencv-linear", FastLinearVsOpenCV, half, hd, 2, TBound{65, 38});
+  RegisterRow("fastlinear-down2-vs-opencv-linear", FastLinearVsOpenCV, hd, half, 2, TBound{1, 47});
+  RegisterRow("fastlinear-up137-vs-opencv-linear", FastLinearVsOpenCV, hd, up137, 2, TBound{36, 43});
+  RegisterRow("fastlinear-down073-vs-opencv-linear", FastLinearVsOpenCV, hd, down073, 2, TBound{255, 32});
+  RegisterRow("lanczos3-down2-vs-vips", Lanczos3VsVips, hd, half, 4, TBound{255, 41});
+  RegisterRow("lanczos3-down073-vs-vips", Lanczos3VsVips, hd, down073, 4, TBound{255, 43});
   RegisterRow("lanczos3-2threads-vs-1thread", Lanczos3Threads);
-  RegisterRow("fastlinear-up2-vs-pixman-bilinear", VsPixman, half, hd, rfFastLinear, 2, TBound{255, 35});
-  RegisterRow("fastlinear-down2-vs-pixman-bilinear", VsPixman, hd, half, rfFastLinear, 2, TBound{1, 45});
-  RegisterRow("lanczos3-down2-vs-pixman-convolution", VsPixman, hd, half, rfLanczos3, 4, TBound{255, 38});
+  RegisterRow("fastlinear-up2-vs-pixman-bilinear", VsPixman, half, hd, rfFastLinear, 2, TBound{65, 38});
+  RegisterRow("fastlinear-down2-vs-pixman-bilinear", VsPixman, hd, half, rfFastLinear, 2, TBound{1, 47});
+  RegisterRow("lanczos3-down2-vs-pixman-convolution", VsPixman, hd, half, rfLanczos3, 4, TBound{255, 41});
   RegisterRow("cielab-down2-vs-24bit", CieLab);
   return true;
 }();
