@@ -7,6 +7,8 @@
 // surface of the same size. Both pictures are checked to cover the same band
 // (the brushes differ in their rims and dab spacing, so the per-pixel
 // coverage difference is printed but bounded only by the band check).
+// libmypaint works in another format: 15-bit premultiplied RGBA in 64 x 64
+// tiles, with floating-point dab geometry; ours paints 24-bit pixels.
 //
 // pen-event-frame-1080p: one 10 px pen move on a 1920 x 1080 canvas through
 // the view's pointer handler, the flush of the damaged rectangle and the
