@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #if defined(__x86_64__)
@@ -589,30 +590,41 @@ std::vector<TLerpBlock> BuildLerpBlocks(const std::vector<int>& first, const std
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// 24-bit form.
+namespace {
 
-void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
-                  TProgressReporter& Progress) {
-  const int sw = Src.Width(), sh = Src.Height(), dw = Dst.Width(), dh = Dst.Height();
-  const TClipSpan clip = ClipSpan(ClipRect, dw, dh);
-  if (clip.IsEmpty()) return;
-  const double sx = Ratio(dw, sw), sy = Ratio(dh, sh);
-  if (sx == 1 && sy == 1) {
-    CopyClip(Src, Dst, clip, 3);
-    return;
-  }
-  const int cx = sx > 1 ? int(Round(Extended(sx) * 0.5L - 0.5L)) : 0;
-  const int cy = sy > 1 ? int(Round(Extended(sy) * 0.5L - 0.5L)) : 0;
-  const int cols = clip.c1 - clip.c0 + 1;
-  const size_t rowBytes = size_t(cols) * 3;
-  TFastProgress progress(Progress, sh, dh);
-
-  // Per clip column: first source byte, second (or run end) source byte, and
-  // the interpolation weight or the run's divider.
-  std::vector<int> first(cols), second(cols);
+// The column tables of a horizontal pass: what it does at each clip column,
+// and the blocks the vector code takes. They depend only on the widths, the
+// clip's columns and the SIMD level, and building them costs a division in
+// long double per column and a check of every distinct fraction, so the
+// last few are kept: a view re-rendering at one zoom, or frames of one size,
+// ask for the same ones again and again.
+struct TFastColumns {
+  std::vector<int> first, second;
   std::vector<TLerpWeight> weight;
   std::vector<TDivider> divider;
+  std::vector<int> scalarCols;
+#ifdef VX_RESAMPLE_SIMD
+  std::vector<TLerpBlock> lerpBlocks;
+  std::vector<TLerpPair> lerpPairs;  // the blocks after the uniform ones, for AVX2
+  std::vector<TBoxBlock> boxBlocks;
+  int step = 0;
+  size_t uniform = 0;
+#endif
+};
+
+std::shared_ptr<const TFastColumns> BuildFastColumns(int sw, int dw, int c0, int c1, TVXSimdLevel simd) {
+  const double sx = Ratio(dw, sw);
+  const int cx = sx > 1 ? int(Round(Extended(sx) * 0.5L - 0.5L)) : 0;
+  const int cols = c1 - c0 + 1;
+  // Per clip column: first source byte, second (or run end) source byte, and
+  // the interpolation weight or the run's divider.
+  auto tables = std::make_shared<TFastColumns>();
+  std::vector<int>& first = tables->first;
+  std::vector<int>& second = tables->second;
+  std::vector<TLerpWeight>& weight = tables->weight;
+  std::vector<TDivider>& divider = tables->divider;
+  first.resize(cols);
+  second.resize(cols);
   auto tableL = [&](int j, double& F) {
     double f = StoreDouble(Extended(j) / Extended(sx));
     int L = int(std::min<int64_t>(Trunc(f), sw - 1));
@@ -622,7 +634,7 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
   if (sx > 1) {
     weight.resize(cols);
     for (int i = 0; i < cols; ++i) {
-      int k = std::max(0, clip.c0 + i - cx);
+      int k = std::max(0, c0 + i - cx);
       double F;
       int o = tableL(k, F);
       int o2 = std::min(o + 1, sw - 1);
@@ -633,7 +645,7 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
   } else {
     divider.reserve(cols);
     for (int i = 0; i < cols; ++i) {
-      int j = clip.c0 + i;
+      int j = c0 + i;
       double F;
       int L = tableL(j, F);
       int R = int(std::max<int64_t>(
@@ -647,14 +659,13 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
 
   // Blocks of four pixels that the vector paths take; the scalar code does
   // the columns left over.
-  std::vector<int> scalarCols;
+  std::vector<int>& scalarCols = tables->scalarCols;
 #ifdef VX_RESAMPLE_SIMD
-  const TVXSimdLevel simd = VXSimdLevel();
-  std::vector<TLerpBlock> lerpBlocks;
-  std::vector<TLerpPair> lerpPairs;  // the blocks after the uniform ones, for AVX2
-  std::vector<TBoxBlock> boxBlocks;
-  int step = 0;
-  size_t uniform = 0;
+  std::vector<TLerpBlock>& lerpBlocks = tables->lerpBlocks;
+  std::vector<TLerpPair>& lerpPairs = tables->lerpPairs;
+  std::vector<TBoxBlock>& boxBlocks = tables->boxBlocks;
+  int& step = tables->step;
+  size_t& uniform = tables->uniform;
   if (simd >= vxsimdSSSE3) {
     if (sx > 1) {
       // Columns of a periodic zoom share a few fractions: check each once.
@@ -685,6 +696,64 @@ void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
   }
 #else
   for (int i = 0; i < cols; ++i) scalarCols.push_back(i);
+#endif
+
+  return tables;
+}
+
+std::shared_ptr<const TFastColumns> FastColumns(int sw, int dw, int c0, int c1, TVXSimdLevel simd) {
+  struct TEntry {
+    int Sw, Dw, C0, C1;
+    TVXSimdLevel Simd;
+    std::shared_ptr<const TFastColumns> Tables;
+  };
+  static std::mutex lock;
+  static std::vector<TEntry> recent;
+  {
+    std::lock_guard<std::mutex> g(lock);
+    for (const TEntry& e : recent)
+      if (e.Sw == sw && e.Dw == dw && e.C0 == c0 && e.C1 == c1 && e.Simd == simd) return e.Tables;
+  }
+  auto tables = BuildFastColumns(sw, dw, c0, c1, simd);
+  std::lock_guard<std::mutex> g(lock);
+  if (recent.size() >= 8) recent.erase(recent.begin());
+  recent.push_back({sw, dw, c0, c1, simd, tables});
+  return tables;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 24-bit form.
+
+void FastLinear24(const TVXBitmap& Src, TVXBitmap& Dst, const TRect* ClipRect,
+                  TProgressReporter& Progress) {
+  const int sw = Src.Width(), sh = Src.Height(), dw = Dst.Width(), dh = Dst.Height();
+  const TClipSpan clip = ClipSpan(ClipRect, dw, dh);
+  if (clip.IsEmpty()) return;
+  const double sx = Ratio(dw, sw), sy = Ratio(dh, sh);
+  if (sx == 1 && sy == 1) {
+    CopyClip(Src, Dst, clip, 3);
+    return;
+  }
+  const int cy = sy > 1 ? int(Round(Extended(sy) * 0.5L - 0.5L)) : 0;
+  const int cols = clip.c1 - clip.c0 + 1;
+  const size_t rowBytes = size_t(cols) * 3;
+  TFastProgress progress(Progress, sh, dh);
+
+  const TVXSimdLevel simd = VXSimdLevel();
+  const std::shared_ptr<const TFastColumns> tables = FastColumns(sw, dw, clip.c0, clip.c1, simd);
+  const std::vector<int>& first = tables->first;
+  const std::vector<int>& second = tables->second;
+  const std::vector<TLerpWeight>& weight = tables->weight;
+  const std::vector<TDivider>& divider = tables->divider;
+  const std::vector<int>& scalarCols = tables->scalarCols;
+#ifdef VX_RESAMPLE_SIMD
+  const std::vector<TLerpBlock>& lerpBlocks = tables->lerpBlocks;
+  const std::vector<TLerpPair>& lerpPairs = tables->lerpPairs;
+  const std::vector<TBoxBlock>& boxBlocks = tables->boxBlocks;
+  const int step = tables->step;
+  const size_t uniform = tables->uniform;
 #endif
 
   // Horizontal pass: every source row, clip columns only. Values stay within
