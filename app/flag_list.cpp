@@ -48,7 +48,8 @@ class TFlagDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TFlagList::TFlagList(const QStringList& captions, const QColor& panelColour, QWidget* parent) : QListWidget(parent) {
+TFlagList::TFlagList(const QStringList& captions, const QColor& panelColour, QWidget* parent)
+    : TWholeFrame<QListWidget>(parent) {
   setItemDelegate(std::make_unique<TFlagDelegate>(this).release());  // owned by the list
   setUniformItemSizes(true);
   setSpacing(0);

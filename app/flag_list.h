@@ -6,9 +6,12 @@
 
 #include <QListWidget>
 
+#include "app/whole_frame.h"
+
 namespace vexilo {
 
-class TFlagList : public QListWidget {
+// Its frame stays whole at fractional scale factors (TWholeFrame).
+class TFlagList : public TWholeFrame<QListWidget> {
   Q_OBJECT
  public:
   static constexpr int ItemHeight = 13;

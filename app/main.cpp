@@ -16,6 +16,9 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 int main(int argc, char* argv[]) {
+  // A desktop scale of 125 % or 150 % is used as it is, not rounded to 1 or 2:
+  // the canvas is drawn in device pixels, and the panel at the true scale.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);
   // Skipped paints and timer ticks are reported on standard error.
   vexilo::InstallPadDiagnostics();

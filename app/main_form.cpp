@@ -24,6 +24,7 @@
 #include "app/auto_size_label.h"
 #include "app/flag_list.h"
 #include "app/pen_monitor.h"
+#include "app/whole_frame.h"
 #include "image/vx_bitmap.h"
 #include "platform/qt/vx_qt_host.h"
 #include "platform/qt/vx_qt_posted_message.h"
@@ -172,7 +173,7 @@ void TMainForm::CreateControls() {
   cbxFlags->setGeometry(18, 209, 231, 150);
 
   Label4 = label("Label4", "Log:", 10, 369, true);
-  memLog = MakeChild<QPlainTextEdit>(Panel1);
+  memLog = MakeChild<TWholeFrame<QPlainTextEdit>>(Panel1);  // its frame whole at any scale
   memLog->setObjectName(QStringLiteral("memLog"));
   memLog->setGeometry(18, kLogTop, 231, kLogDesignHeight);
   memLog->setReadOnly(true);

@@ -37,4 +37,8 @@ if(VEXILO_BUILD_TESTS)
   # Starts the pad on a headless Wayland compositor and waits for its first frame.
   add_test(NAME PadOnWayland COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/pad_wayland.sh $<TARGET_FILE:vexilo_pad>)
   set_tests_properties(PadOnWayland PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120)
+  # The pad at scale factors 1.5 and 2 on a virtual X server: a stroke one
+  # screen pixel per canvas pixel, under the mouse; screenshots in build/e2e.
+  add_test(NAME PadHiDpi COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/pad_hidpi.sh $<TARGET_FILE:vexilo_pad>)
+  set_tests_properties(PadHiDpi PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120 RUN_SERIAL ON)
 endif()

@@ -103,6 +103,15 @@ if(VEXILO_BUILD_TESTS)
     # The pen tests feed tablet events through Qt's window system interface
     # (its private headers come with qt6-base-private-dev).
     target_link_libraries(test_app PRIVATE Qt6::GuiPrivate)
+    # The view in device pixels, once per scale factor: Qt takes the factor
+    # when the application starts, so each is a process of its own. Scale 1
+    # runs with the discovered tests.
+    foreach(scale 1.25 1.5 2)
+      add_test(NAME HiDpi.at_scale_${scale}
+               COMMAND test_app --gtest_filter=HiDpi*:MainFormSqueeze.PanelControlsNeverOverlap)
+      set_tests_properties(HiDpi.at_scale_${scale} PROPERTIES
+                           ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale}")
+    endforeach()
   endif()
 endif()
 

@@ -8,15 +8,16 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <qdrawutil.h>
 #include <QStyle>
 #include <QTabletEvent>
 #include <QTimerEvent>
+#include <QTransform>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <bitset>
 #include <climits>
+#include <cmath>
 
 #include "base/vx_scope_exit.h"
 #include "image/vx_bitmap.h"
@@ -45,6 +46,20 @@ const QElapsedTimer& TickClock() {
   return clock;
 }
 
+// The device pixels of a logical rectangle of the window, rounded as Qt
+// rounds the clip of a widget it paints: where a widget's paint lands.
+QRect ToDevice(const QRect& logical, qreal dpr) { return QTransform::fromScale(dpr, dpr).mapRect(logical); }
+
+// The pixel a device coordinate lies in. Logical positions are device ones
+// divided by the scale; the tolerance takes back the rounding of that
+// division. NaN counts as 0; far-off values stay where sums cannot overflow.
+int PixelOf(qreal v) {
+  if (!(v == v)) return 0;
+  return int(std::clamp<qreal>(std::floor(v + 1e-6), INT_MIN / 4, INT_MAX / 4));
+}
+
+int SaturateInt(int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+
 bool ToMouseButton(Qt::MouseButton b, TMouseButton& out) {
   switch (b) {
     case Qt::LeftButton: out = mbLeft; return true;
@@ -66,6 +81,9 @@ TVXQtHostWidget::TVXQtHostWidget(QWidget* parent) : QWidget(parent), fSurface(st
   setFocusPolicy(Qt::ClickFocus);
   VXGlobalSettings().SetPointerDeviceQuery(&VXQtPenDeviceCount);
   TVXBrushProps::Install();
+  // The tablet tracker watches the windows from the start: it keeps the
+  // exact place of each pen event for the widget's rounded one.
+  TVXQtTablet::Instance();
 
   fSurface->SetLocation(vxMemory);
   fSurface->SetOrigin(vxboTOPLEFT);
@@ -103,23 +121,97 @@ bool TVXQtHostWidget::HasParentWindow() const {
   return true;
 }
 
+// ---- device pixels ----
+
+QPoint TVXQtHostWidget::WindowOffset() const { return isWindow() ? QPoint() : mapTo(window(), QPoint()); }
+
+QPointF TVXQtHostWidget::WindowGlobalOrigin() const { return mapToGlobal(QPointF()) - QPointF(WindowOffset()); }
+
+QPoint TVXQtHostWidget::WindowScreenOrigin() const {
+  const QPointF g = WindowGlobalOrigin() * fDpr;
+  return QPoint(PixelOf(std::round(g.x())), PixelOf(std::round(g.y())));
+}
+
 TPoint TVXQtHostWidget::ClientOrigin() const {
-  QPoint p = mapToGlobal(ClientOffset());
-  return TPoint{p.x(), p.y()};
+  const QPoint o = WindowScreenOrigin();
+  return TPoint{o.x() + fClientDevice.left(), o.y() + fClientDevice.top()};
+}
+
+TPoint TVXQtHostWidget::ClientPixelAt(const QPointF& local) const {
+  const QPointF d = (local + QPointF(fWindowOffset)) * fDpr;
+  return TPoint{PixelOf(d.x()) - fClientDevice.left(), PixelOf(d.y()) - fClientDevice.top()};
+}
+
+QPointF TVXQtHostWidget::ScreenPositionAt(const QPointF& local) const {
+  return QPointF(WindowScreenOrigin()) + (local + QPointF(fWindowOffset)) * fDpr;
+}
+
+QPointF TVXQtHostWidget::LocalPositionOf(TPoint client) const {
+  const QPointF d(qreal(client.X) + fClientDevice.left() + 0.5, qreal(client.Y) + fClientDevice.top() + 0.5);
+  return d / fDpr - QPointF(fWindowOffset);
+}
+
+QRect TVXQtHostWidget::LogicalRectOf(const QRect& device) const {
+  if (device.isEmpty()) return QRect();
+  // At a fractional scale Qt rounds the device clip of a logical rectangle
+  // by its corner and its size apart, which can fall a pixel short of the
+  // covering one: a logical pixel more on each side keeps every device pixel
+  // of the request.
+  const int m = fDpr == std::floor(fDpr) ? 0 : 1;
+  const int l = int(std::floor(device.left() / fDpr)) - m, t = int(std::floor(device.top() / fDpr)) - m;
+  const int r = int(std::ceil((device.left() + device.width()) / fDpr)) + m;
+  const int b = int(std::ceil((device.top() + device.height()) / fDpr)) + m;
+  return QRect(l, t, r - l, b - t).translated(-fWindowOffset) & rect();
+}
+
+QPointF TVXQtHostWidget::WindowToLocal(const QPointF& inWindow, const QPointF& local) const {
+  const QPointF exact = inWindow - QPointF(fWindowOffset);
+  // Sanity: a position from another window (a native child) is not this one.
+  return std::abs(exact.x() - local.x()) <= 1 && std::abs(exact.y() - local.y()) <= 1 ? exact : local;
+}
+
+QPointF TVXQtHostWidget::PointerPosition(const QSinglePointEvent& e) const {
+  // Qt rounds a widget's mouse position to whole logical pixels, which is a
+  // device pixel off at a fractional scale; the position in the window
+  // keeps the fraction.
+  return WindowToLocal(e.scenePosition(), e.position());
+}
+
+void TVXQtHostWidget::NotePointer(const QPointF& global, TPoint screen) {
+  fLastPointerGlobal = global;
+  fLastPointerScreen = screen;
+  fHaveLastPointer = true;
+}
+
+TPoint TVXQtHostWidget::NoteMouse(const QSinglePointEvent& e) {
+  const QPointF local = PointerPosition(e);
+  const QPointF screen = ScreenPositionAt(local);
+  NotePointer(e.globalPosition(), TPoint{PixelOf(screen.x()), PixelOf(screen.y())});
+  return ClientPixelAt(local);
 }
 
 // ---- painting ----
 
-void TVXQtHostWidget::Invalidate(const TRect* rect) {
-  QRect r = rect ? QRect(rect->Left, rect->Top, rect->Width(), rect->Height()).translated(ClientOffset()) & ClientRect()
-                 : ClientRect();
-  if (r.isEmpty()) return;
-  fPendingPaint += r;
+void TVXQtHostWidget::Invalidate(const TRect* r) {
+  QRect device = fClientDevice;
+  if (r != nullptr) {
+    const int64_t w = int64_t(r->Right) - r->Left, h = int64_t(r->Bottom) - r->Top;
+    if (w <= 0 || h <= 0) return;
+    // Held to the client area before Qt's rectangle gets the numbers.
+    const int64_t l = std::clamp<int64_t>(r->Left, -1, fClientWidth + 1);
+    const int64_t t = std::clamp<int64_t>(r->Top, -1, fClientHeight + 1);
+    const int64_t rr = std::clamp<int64_t>(int64_t(r->Left) + w, -1, fClientWidth + 1);
+    const int64_t bb = std::clamp<int64_t>(int64_t(r->Top) + h, -1, fClientHeight + 1);
+    device = QRect(int(l), int(t), int(rr - l), int(bb - t)).translated(fClientDevice.topLeft()) & fClientDevice;
+  }
+  const QRect logical = LogicalRectOf(device);
+  if (logical.isEmpty()) return;
+  fPendingPaint += logical;
   if (fPenTap.InUpdate()) {
     fPenTap.Damaged();
-    fPenDamage += r;
+    fPenDamage += logical;
   }
-  update(r);
+  update(logical);
 }
 
 void TVXQtHostWidget::PaintNow() {
@@ -128,9 +220,12 @@ void TVXQtHostWidget::PaintNow() {
 }
 
 void TVXQtHostWidget::paintEvent(QPaintEvent* e) {
+  RelayoutIfStale();
   fPendingPaint -= e->region();
-  const QRect damagedOnWidget = e->rect() & ClientRect();
-  const QRect damaged = damagedOnWidget.translated(-ClientOffset());  // client coordinates
+  // What Qt lets this paint reach, in device pixels of the window.
+  const QRect clip = ToDevice(e->rect().translated(fWindowOffset), fDpr);
+  const QRect damagedOnWindow = clip & fClientDevice;
+  const QRect damaged = damagedOnWindow.translated(-fClientDevice.topLeft());  // client coordinates
   if (!damaged.isEmpty() && fClient) {
     fInPaint = true;
     fClient->HostPaint(TRect{damaged.left(), damaged.top(), damaged.right() + 1, damaged.bottom() + 1});
@@ -138,6 +233,9 @@ void TVXQtHostWidget::paintEvent(QPaintEvent* e) {
   }
 
   QPainter p(this);
+  // From here on one unit is one device pixel of the window's backing store:
+  // the surface is copied pixel for pixel, never scaled.
+  p.setWorldTransform(p.deviceTransform().inverted());
   const TVXBitmap& s = *fSurface;
   if (!damaged.isEmpty() && s.Width() == fClientWidth && s.Height() == fClientHeight && s.Height() > 0) {
     const uint8_t* top = s.ScanLine(0);
@@ -145,22 +243,24 @@ void TVXQtHostWidget::paintEvent(QPaintEvent* e) {
     if (s.Height() == 1 || s.ScanLine(1) - top == stride) {
       // The surface's rows as they are: no copy.
       QImage img(top, s.Width(), s.Height(), stride, QImage::Format_BGR888);
-      p.drawImage(damagedOnWidget.topLeft(), img, damaged);
+      p.drawImage(damagedOnWindow.topLeft(), img, damaged);
     } else {
       // Rows that are not one block: show them one by one.
       for (int y = damaged.top(); y <= damaged.bottom(); ++y) {
         QImage row(s.ScanLine(y), s.Width(), 1, stride, QImage::Format_BGR888);
-        p.drawImage(QPoint(damagedOnWidget.left(), y + fBorder), row, QRect(damaged.left(), 0, damaged.width(), 1));
+        p.drawImage(QPoint(damagedOnWindow.left(), y + fClientDevice.top()), row,
+                    QRect(damaged.left(), 0, damaged.width(), 1));
       }
     }
   }
-  // The square between two visible bars belongs to neither.
-  if (fHorz.visible && fVert.visible) {
-    QRect corner(fBorder + fClientWidth, fBorder + fClientHeight, width() - 2 * fBorder - fClientWidth,
-                 height() - 2 * fBorder - fClientHeight);
-    p.fillRect(corner & e->rect(), palette().window());
+  // Outside the client area: the frame, the square between two bars and the
+  // device pixels between the bars (logical) and the frame (device).
+  const QRect widgetDevice = ToDevice(rect().translated(fWindowOffset), fDpr);
+  const QRegion around = (QRegion(widgetDevice) - fClientDevice) & clip;
+  if (!around.isEmpty()) {
+    for (const QRect& r : around) p.fillRect(r, palette().window());
+    if (fBorder > 0) PaintFrame(p, widgetDevice);
   }
-  if (fBorder > 0 && !rect().adjusted(fBorder, fBorder, -fBorder, -fBorder).contains(e->rect())) PaintFrame(p);
   p.end();
   // The pixels are in the window's backing store, the window system's
   // buffer that Qt flushes before it returns to the event loop: the frame is
@@ -171,16 +271,24 @@ void TVXQtHostWidget::paintEvent(QPaintEvent* e) {
   }
 }
 
-void TVXQtHostWidget::PaintFrame(QPainter& p) {
-  if (fBorder == 1) {
-    qDrawPlainRect(&p, rect(), palette().color(QPalette::Shadow), 1);
-  } else {
-    qDrawShadePanel(&p, rect(), palette(), /*sunken=*/true, fBorder);
-  }
+void TVXQtHostWidget::PaintFrame(QPainter& p, const QRect& r) {
+  // Bands of whole device pixels (Qt's frame helpers scale by the device
+  // ratio themselves, which this painter has already undone): a thin border
+  // in the shadow colour, an edge sunken with its upper-left side dark.
+  const int b = std::min({fBorder, r.width(), r.height()});
+  if (b <= 0) return;
+  const bool thin = fBorder <= GetSystemMetrics(SM_CXBORDER);
+  const QColor lower = palette().color(thin ? QPalette::Shadow : QPalette::Light);
+  const QColor upper = palette().color(thin ? QPalette::Shadow : QPalette::Dark);
+  p.fillRect(QRect(r.left(), r.bottom() - b + 1, r.width(), b), lower);
+  p.fillRect(QRect(r.right() - b + 1, r.top(), b, r.height()), lower);
+  p.fillRect(QRect(r.left(), r.top(), r.width(), b), upper);
+  p.fillRect(QRect(r.left(), r.top(), b, r.height()), upper);
 }
 
 void TVXQtHostWidget::SetBorderWidth(int pixels) {
-  pixels = std::max(pixels, 0);
+  // Device pixels; no frame is wider than a quarter of a big screen.
+  pixels = std::clamp(pixels, 0, 1024);
   if (pixels == fBorder) return;
   fBorder = pixels;
   update();
@@ -194,17 +302,57 @@ void TVXQtHostWidget::resizeEvent(QResizeEvent* e) {
   LayoutClient();
 }
 
+void TVXQtHostWidget::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  // A new place in the window can round to other device pixels.
+  RelayoutIfStale();
+}
+
+void TVXQtHostWidget::RelayoutIfStale() {
+  const qreal dpr = devicePixelRatioF();
+  if (dpr != fDpr && fDpr > 0 && dpr > 0) {
+    // The frame keeps its width on the new screen.
+    fBorder = std::clamp(int(std::lround(fBorder * dpr / fDpr)), fBorder > 0 ? 1 : 0, 1024);
+  }
+  if (dpr != fDpr || WindowOffset() != fWindowOffset) {
+    update();
+    LayoutClient();
+  }
+}
+
+int TVXQtHostWidget::BorderLogical() const { return fBorder <= 0 ? 0 : int(std::ceil(fBorder / fDpr - 1e-9)); }
+
+TVXQtHostWidget::TLayout TVXQtHostWidget::ComputeLayout(bool vertBar, bool horzBar) const {
+  const int ext = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const int bl = BorderLogical();
+  const int innerW = std::max(0, width() - 2 * bl), innerH = std::max(0, height() - 2 * bl);
+  const int cw = std::max(0, innerW - (vertBar ? ext : 0));
+  const int ch = std::max(0, innerH - (horzBar ? ext : 0));
+  TLayout l;
+  l.vertBar = QRect(bl + cw, bl, innerW - cw, ch);
+  l.horzBar = QRect(bl, bl + ch, cw, innerH - ch);
+  // The client reaches from the frame's inner edge to where Qt paints the
+  // bars, so the two never share a device pixel.
+  const QRect w = ToDevice(rect().translated(fWindowOffset), fDpr);
+  const int left = w.left() + fBorder, top = w.top() + fBorder;
+  const int right = vertBar ? ToDevice(l.vertBar.translated(fWindowOffset), fDpr).left() : w.left() + w.width() - fBorder;
+  const int bottom = horzBar ? ToDevice(l.horzBar.translated(fWindowOffset), fDpr).top() : w.top() + w.height() - fBorder;
+  l.client = QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+  return l;
+}
+
 void TVXQtHostWidget::LayoutClient() {
-  const int ext = GetSystemMetrics(SM_CXVSCROLL);
-  const int innerW = std::max(0, width() - 2 * fBorder), innerH = std::max(0, height() - 2 * fBorder);
-  const int cw = std::max(0, innerW - (fVert.visible ? ext : 0));
-  const int ch = std::max(0, innerH - (fHorz.visible ? ext : 0));
-  if (fVert.visible) fVert.widget->setGeometry(fBorder + cw, fBorder, innerW - cw, ch);
-  if (fHorz.visible) fHorz.widget->setGeometry(fBorder, fBorder + ch, cw, innerH - ch);
+  fDpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
+  fWindowOffset = WindowOffset();
+  const TLayout l = ComputeLayout(fVert.visible, fHorz.visible);
+  if (fVert.visible) fVert.widget->setGeometry(l.vertBar);
+  if (fHorz.visible) fHorz.widget->setGeometry(l.horzBar);
   fVert.widget->setVisible(fVert.visible);
   fHorz.widget->setVisible(fHorz.visible);
 
+  const int cw = l.client.width(), ch = l.client.height();
   const bool changed = cw != fClientWidth || ch != fClientHeight;
+  fClientDevice = l.client;
   fClientWidth = cw;
   fClientHeight = ch;
   if (fSurface->Width() != cw || fSurface->Height() != ch) {
@@ -215,8 +363,8 @@ void TVXQtHostWidget::LayoutClient() {
     }
   }
   if (changed) {
-    fPendingPaint &= ClientRect();
-    fPenDamage &= ClientRect();
+    fPendingPaint &= rect();
+    fPenDamage &= rect();
     if (fClient) fClient->HostSize(cw, ch);
   }
 }
@@ -228,7 +376,8 @@ void TVXQtHostWidget::SetBarVisible(TVXScrollBarKind bar, bool show) {
   if (b.visible == show) return;
   b.visible = show;
   LayoutClient();
-  if (fHorz.visible && fVert.visible) update(QRect(fBorder + fClientWidth, fBorder + fClientHeight, width(), height()));
+  // The square between the bars, and what the bar leaves or takes.
+  update();
 }
 
 void TVXQtHostWidget::SetScrollInfo(TVXScrollBarKind bar, const TVXScrollInfo& info, bool redraw) {
@@ -324,11 +473,23 @@ void TVXQtHostWidget::BarEndScroll(TVXScrollBarKind bar) {
 int TVXQtHostWidget::GetSystemMetrics(TVXSystemMetric metric) const {
   switch (metric) {
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    case SM_CYHSCROLL: {
+      // What a bar takes from the client in device pixels, where it goes:
+      // its logical width rounds to one more or one less device pixel
+      // depending on its place.
+      const int ext = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+      const bool vert = metric == SM_CXVSCROLL;
+      const int inner = (vert ? width() : height()) - 2 * BorderLogical();
+      if (inner < ext) return int(std::lround(ext * fDpr));
+      const TLayout without = ComputeLayout(vert ? false : fVert.visible, vert ? fHorz.visible : false);
+      const TLayout with = ComputeLayout(vert ? true : fVert.visible, vert ? fHorz.visible : true);
+      return vert ? without.client.width() - with.client.width() : without.client.height() - with.client.height();
+    }
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
+    case SM_CYBORDER: return std::max(1, int(std::lround(fDpr)));
     case SM_CXEDGE:
-    case SM_CYEDGE: return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    case SM_CYEDGE:
+      return int(std::lround(style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) * fDpr));
   }
   return 0;
 }
@@ -357,21 +518,21 @@ void TVXQtHostWidget::DeliverMouse(const QMouseEvent& e, F&& deliver) {
 void TVXQtHostWidget::mousePressEvent(QMouseEvent* e) {
   TMouseButton button;
   if (!fClient || !ToMouseButton(e->button(), button)) return QWidget::mousePressEvent(e);
-  const QPoint p = e->position().toPoint() - ClientOffset();
-  DeliverMouse(*e, [&] { fClient->HostMouseDown(button, QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y()); });
+  const TPoint p = NoteMouse(*e);
+  DeliverMouse(*e, [&] { fClient->HostMouseDown(button, QtShiftState(e->modifiers(), e->buttons()), p.X, p.Y); });
 }
 
 void TVXQtHostWidget::mouseMoveEvent(QMouseEvent* e) {
   if (!fClient) return QWidget::mouseMoveEvent(e);
-  const QPoint p = e->position().toPoint() - ClientOffset();
-  DeliverMouse(*e, [&] { fClient->HostMouseMove(QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y()); });
+  const TPoint p = NoteMouse(*e);
+  DeliverMouse(*e, [&] { fClient->HostMouseMove(QtShiftState(e->modifiers(), e->buttons()), p.X, p.Y); });
 }
 
 void TVXQtHostWidget::mouseReleaseEvent(QMouseEvent* e) {
   TMouseButton button;
   if (!fClient || !ToMouseButton(e->button(), button)) return QWidget::mouseReleaseEvent(e);
-  const QPoint p = e->position().toPoint() - ClientOffset();
-  DeliverMouse(*e, [&] { fClient->HostMouseUp(button, QtShiftState(e->modifiers(), e->buttons()), p.x(), p.y()); });
+  const TPoint p = NoteMouse(*e);
+  DeliverMouse(*e, [&] { fClient->HostMouseUp(button, QtShiftState(e->modifiers(), e->buttons()), p.X, p.Y); });
 }
 
 void TVXQtHostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -380,12 +541,12 @@ void TVXQtHostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   // marked ssDouble.
   TMouseButton button;
   if (!fClient || !ToMouseButton(e->button(), button)) return QWidget::mouseDoubleClickEvent(e);
-  const QPoint p = e->position().toPoint() - ClientOffset();
+  const TPoint p = NoteMouse(*e);
   TShiftState shift = QtShiftState(e->modifiers(), e->buttons());
   shift.Include(ssDouble);
   DeliverMouse(*e, [&] {
-    if (button == mbLeft) fClient->HostDblClick(shift, p.x(), p.y());
-    if (fClient) fClient->HostMouseDown(button, shift, p.x(), p.y());
+    if (button == mbLeft) fClient->HostDblClick(shift, p.X, p.Y);
+    if (fClient) fClient->HostMouseDown(button, shift, p.X, p.Y);
   });
 }
 
@@ -417,10 +578,10 @@ void TVXQtHostWidget::wheelEvent(QWheelEvent* e) {
   rest = int(total % kNotch);
   if (notches > kMaxNotches) notches = kMaxNotches;
   if (notches < -kMaxNotches) notches = -kMaxNotches;
-  const QPoint p = e->position().toPoint() - ClientOffset();
+  const TPoint p = ClientPixelAt(PointerPosition(*e));
   bool used = notches == 0;  // a fraction is kept for the next event
   for (int64_t i = 0; i < (notches < 0 ? -notches : notches) && fClient; ++i)
-    used = fClient->HostMouseWheel(shift, notches < 0 ? -kNotch : kNotch, p.x(), p.y()) || used;
+    used = fClient->HostMouseWheel(shift, notches < 0 ? -kNotch : kNotch, p.X, p.Y) || used;
   if (used) {
     e->accept();
   } else {
@@ -438,7 +599,11 @@ void TVXQtHostWidget::tabletEvent(QTabletEvent* e) {
   // Not accepted: Qt follows with the compatible mouse events, as the window
   // system does on Windows, and the brush ignores them while the pen works.
   e->ignore();
-  if (TVXQtTablet* tablet = TVXQtTablet::Instance()) PenUpdate(tablet->Map(*e, this));
+  if (TVXQtTablet* tablet = TVXQtTablet::Instance()) {
+    const TVXQtPenUpdate u = tablet->Map(*e, this);
+    NotePointer(e->globalPosition(), u.Screen);
+    PenUpdate(u);
+  }
 }
 
 void TVXQtHostWidget::PenUpdate(const TVXQtPenUpdate& u) {
@@ -610,11 +775,28 @@ void TVXQtHostWidget::SetScreenCursor(TCursor cursor) {
 }
 
 TPoint TVXQtHostWidget::GetCursorPos() const {
-  QPoint p = QCursor::pos();
-  return TPoint{p.x(), p.y()};
+  // Qt tells the cursor's place in whole logical pixels, which is coarser
+  // than a device pixel. While the cursor is still where the last mouse or
+  // pen event put it, that event's exact place is used.
+  const QPoint coarse = QCursor::pos();
+  if (fHaveLastPointer && std::abs(fLastPointerGlobal.x() - coarse.x()) <= 1 &&
+      std::abs(fLastPointerGlobal.y() - coarse.y()) <= 1)
+    return fLastPointerScreen;
+  const QPoint o = WindowScreenOrigin();
+  const QPointF d = (QPointF(coarse) - WindowGlobalOrigin()) * fDpr;
+  return TPoint{SaturateInt(int64_t(o.x()) + PixelOf(d.x())), SaturateInt(int64_t(o.y()) + PixelOf(d.y()))};
 }
 
-void TVXQtHostWidget::SetCursorPos(TPoint screen) { QCursor::setPos(screen.X, screen.Y); }
+void TVXQtHostWidget::SetCursorPos(TPoint screen) {
+  // The centre of the device pixel, in the logical pixel Qt can move to.
+  const QPoint o = WindowScreenOrigin();
+  const QPointF exact = WindowGlobalOrigin() + QPointF(qreal(int64_t(screen.X) - o.x()) + 0.5,
+                                                       qreal(int64_t(screen.Y) - o.y()) + 0.5) / fDpr;
+  const QPoint logical(PixelOf(exact.x()), PixelOf(exact.y()));
+  NotePointer(exact, screen);
+  // Already there: a move would only send the cursor's rounding back as a move.
+  if (QCursor::pos() != logical) QCursor::setPos(logical);
+}
 
 // ---- timers and messages ----
 
@@ -655,6 +837,13 @@ bool TVXQtHostWidget::event(QEvent* e) {
       const auto* m = static_cast<TVXPostedMessageEvent*>(e);
       if (fClient) fClient->HostMessage(m->Msg(), m->WParam(), m->LParam());
       return true;
+    }
+    // On another screen the scale can differ: the client keeps its pixels
+    // one-to-one with the new screen's.
+    if (e->type() == QEvent::ScreenChangeInternal) {
+      const bool handled = QWidget::event(e);
+      RelayoutIfStale();
+      return handled;
     }
     return QWidget::event(e);
   } catch (const std::exception& ex) {

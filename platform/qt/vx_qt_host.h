@@ -6,6 +6,14 @@
 //
 // The client area is the widget minus its frame and its visible scroll bars,
 // which sit inside the frame at the right and bottom edges as native ones do.
+//
+// The view works in device pixels: at any scale factor one pixel of the
+// surface is one pixel of the screen. Its client size, mouse and pen
+// positions, screen and cursor positions, invalidated rectangles, the frame
+// width and the scroll bar metrics it reads are all device pixels; the scroll
+// bars themselves are Qt widgets laid out in Qt's logical pixels. Device
+// positions are counted on the pixel grid of the top-level window, where Qt
+// paints every widget.
 #pragma once
 
 #include <QElapsedTimer>
@@ -20,6 +28,7 @@
 #include "platform/vx_pen_monitor_log.h"
 
 class QPainter;
+class QSinglePointEvent;
 class QTabletEvent;
 class QScrollBar;
 
@@ -66,8 +75,24 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   void EnableScrollBar(TVXScrollBarKind bar, TVXScrollEnable how) override;
   int GetSystemMetrics(TVXSystemMetric metric) const override;
   void SetBorderWidth(int pixels) override;
+  // The frame width in device pixels, as the view asked for it.
   int BorderWidth() const { return fBorder; }
   bool GetPointerPenInfo(uint32_t pointerId, tagPOINTER_PEN_INFO& info) const override;
+
+  // The scale of device pixels to Qt's logical pixels the layout was made for.
+  qreal DevicePixelRatio() const { return fDpr; }
+  // The client pixel (device pixels) under a point of the widget in logical
+  // coordinates, as mouse and pen events give it.
+  TPoint ClientPixelAt(const QPointF& local) const;
+  // The same point in the screen's device pixels (ClientOrigin plus its
+  // client position, with the fraction kept).
+  QPointF ScreenPositionAt(const QPointF& local) const;
+  // The widget point (logical) at the centre of a client pixel: the inverse
+  // of ClientPixelAt.
+  QPointF LocalPositionOf(TPoint client) const;
+  // A position in the top-level window as a widget position, to the
+  // fraction; local (Qt's own, rounded) when the two do not agree.
+  QPointF WindowToLocal(const QPointF& inWindow, const QPointF& local) const;
 
   // Hands a pen update to the view: its record becomes what GetPointerPenInfo
   // answers for the pointer, then the view gets the message.
@@ -96,6 +121,7 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -119,19 +145,44 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
   TBar& Bar(TVXScrollBarKind bar) { return bar == SB_HORZ ? fHorz : fVert; }
   const TBar& Bar(TVXScrollBarKind bar) const { return bar == SB_HORZ ? fHorz : fVert; }
 
+  // Where the client area and the bars go for a set of visible bars: the
+  // client in device pixels of the top-level window, the bars in logical
+  // widget coordinates.
+  struct TLayout {
+    QRect client;
+    QRect vertBar, horzBar;
+  };
+  TLayout ComputeLayout(bool vertBar, bool horzBar) const;
   // Places the bars, resizes the surface to the client area and tells the
   // view when the client size changed.
   void LayoutClient();
+  // Lays out again when the scale or the place in the window changed since
+  // the last layout (a parent moved, the window went to another screen).
+  void RelayoutIfStale();
+  // The frame in whole logical pixels (covering its device pixels).
+  int BorderLogical() const;
   void SetBarVisible(TVXScrollBarKind bar, bool show);
   // Shows the stored range, page and position on the Qt bar.
   void SyncBarWidget(TVXScrollBarKind bar);
   void BarAction(TVXScrollBarKind bar, int action);
   void BarReleased(TVXScrollBarKind bar);
   void BarEndScroll(TVXScrollBarKind bar);
-  // The client area in widget coordinates.
-  QRect ClientRect() const { return QRect(fBorder, fBorder, fClientWidth, fClientHeight); }
-  QPoint ClientOffset() const { return QPoint(fBorder, fBorder); }
-  void PaintFrame(QPainter& p);
+  // The widget's place in its top-level window (logical).
+  QPoint WindowOffset() const;
+  // The top-level window's origin on the screen, logical and in device pixels.
+  QPointF WindowGlobalOrigin() const;
+  QPoint WindowScreenOrigin() const;
+  // Device pixels of the top-level window -> the widget's logical pixels that
+  // cover them (for update requests).
+  QRect LogicalRectOf(const QRect& device) const;
+  // A mouse event's widget position, to the fraction.
+  QPointF PointerPosition(const QSinglePointEvent& e) const;
+  // Remembers where the last mouse or pen event was: Qt's global position
+  // (logical) and the device pixel of the screen.
+  void NotePointer(const QPointF& global, TPoint screen);
+  // Notes a mouse event's place; returns its client pixel.
+  TPoint NoteMouse(const QSinglePointEvent& e);
+  void PaintFrame(QPainter& p, const QRect& widgetDevice);
   // Hands a mouse event to the view through deliver; while a pen monitor
   // listens, the mouse's own events (not those Qt makes of a pen's) are
   // recorded as its samples.
@@ -140,8 +191,14 @@ class TVXQtHostWidget : public QWidget, public TVXHost {
 
   std::unique_ptr<TVXBitmap> fSurface;
   int fClientWidth = 0, fClientHeight = 0;
-  int fBorder = 0;
-  QRegion fPendingPaint;  // widget coordinates
+  int fBorder = 0;              // device pixels
+  qreal fDpr = 1;               // the scale of the last layout
+  QPoint fWindowOffset;         // the widget in its top-level window at the last layout
+  QRect fClientDevice;          // the client area in device pixels of the top-level window
+  QPointF fLastPointerGlobal;   // logical, to the fraction
+  TPoint fLastPointerScreen;    // device pixels
+  bool fHaveLastPointer = false;
+  QRegion fPendingPaint;  // widget coordinates (logical)
   bool fInPaint = false;
   bool fCapture = false;
   TBar fHorz, fVert;

@@ -5,6 +5,7 @@
 #include <QInputDevice>
 #include <QPointingDevice>
 #include <QTabletEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -31,13 +32,19 @@ constexpr uint32_t PEN_MASK_TILT_Y = 0x8;
 constexpr uint16_t kPenAlways = POINTER_MESSAGE_FLAG_PRIMARY | POINTER_MESSAGE_FLAG_CONFIDENCE;
 
 int ScreenCoordinate(qreal v) {
-  // The pixel the point lies in, kept where the message's 16 bits can hold it.
-  return int(Clamp<int64_t>(Round(std::floor(Extended(v))), INT16_MIN, INT16_MAX));
+  // The pixel the point lies in, kept where the message's 16 bits can hold
+  // it. A device position made of a logical one divided by the scale comes
+  // back a hair short of its pixel: the tolerance takes that back.
+  return int(Clamp<int64_t>(Round(std::floor(Extended(v) + 1e-6L)), INT16_MIN, INT16_MAX));
 }
 
 }  // namespace
 
 TVXQtPenUpdate VXQtPenUpdate(const QTabletEvent& e, TVXQtPenTool& tool) {
+  return VXQtPenUpdate(e, tool, e.globalPosition());
+}
+
+TVXQtPenUpdate VXQtPenUpdate(const QTabletEvent& e, TVXQtPenTool& tool, const QPointF& screen) {
   const Qt::MouseButtons buttons = e.buttons();
   const bool eraser = e.pointerType() == QPointingDevice::PointerType::Eraser;
   const bool contact = buttons.testFlag(Qt::LeftButton);
@@ -53,7 +60,7 @@ TVXQtPenUpdate VXQtPenUpdate(const QTabletEvent& e, TVXQtPenTool& tool) {
     if (barrel1 || eraser) u.Flags |= POINTER_MESSAGE_FLAG_SECONDBUTTON;
     if (barrel2) u.Flags |= POINTER_MESSAGE_FLAG_THIRDBUTTON;
   }
-  u.Screen = TPoint{ScreenCoordinate(e.globalPosition().x()), ScreenCoordinate(e.globalPosition().y())};
+  u.Screen = TPoint{ScreenCoordinate(screen.x()), ScreenCoordinate(screen.y())};
 
   tagPOINTER_PEN_INFO& pen = u.Pen;
   pen.pointerInfo.pointerType = PT_PEN;
@@ -188,11 +195,24 @@ QString TVXQtTablet::DeviceName(uint16_t pointerId) const {
 TVXQtPenUpdate TVXQtTablet::Map(const QTabletEvent& e, TVXQtHostWidget* host) {
   TEntry& entry = Entry(e.pointingDevice());
   entry.Host = host;
-  return VXQtPenUpdate(e, entry.Tool);
+  if (host == nullptr) return VXQtPenUpdate(e, entry.Tool);
+  QPointF local = e.position();
+  const TWindowEvent& w = fWindowEvent;
+  if (w.Window != nullptr && w.Window == host->window()->windowHandle() && w.Device == e.pointingDevice() &&
+      w.Timestamp == e.timestamp() && w.Type == e.type())
+    local = host->WindowToLocal(w.Position, local);
+  return VXQtPenUpdate(e, entry.Tool, host->ScreenPositionAt(local));
 }
 
 bool TVXQtTablet::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if ((type == QEvent::TabletPress || type == QEvent::TabletMove || type == QEvent::TabletRelease) &&
+      watched->isWindowType()) {
+    const auto* t = static_cast<QTabletEvent*>(event);
+    fWindowEvent = TWindowEvent{static_cast<QWindow*>(watched), t->pointingDevice(), t->timestamp(), int(type),
+                                t->position()};
+    return false;
+  }
   if (watched != parent() || (type != QEvent::TabletEnterProximity && type != QEvent::TabletLeaveProximity))
     return false;
   TEntry& entry = Entry(static_cast<QTabletEvent*>(event)->pointingDevice());

@@ -14,12 +14,15 @@
 //                           the tool last
 //
 // Pressure becomes 0..1024, the tilts whole degrees (-90..90) and the
-// rotation 0..359 degrees clockwise.
+// rotation 0..359 degrees clockwise. Positions are device pixels, as the
+// view counts them at any scale factor.
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <QWindow>
 
 #include <cstdint>
 #include <map>
@@ -28,6 +31,7 @@
 #include "platform/vx_pointer_info.h"
 
 class QPointingDevice;
+class QWindow;
 class QTabletEvent;
 
 namespace vexilo {
@@ -56,7 +60,11 @@ struct TVXQtPenTool {
   TVXQtPenUpdate Last;
 };
 
-// The update of a tablet press, move or release of the tool.
+// The update of a tablet press, move or release of the tool at a screen
+// position in device pixels (the pixel it lies in is the update's).
+TVXQtPenUpdate VXQtPenUpdate(const QTabletEvent& e, TVXQtPenTool& tool, const QPointF& screen);
+// The same with the event's global position as the screen position (at a
+// scale factor of 1 the two agree).
 TVXQtPenUpdate VXQtPenUpdate(const QTabletEvent& e, TVXQtPenTool& tool);
 // The update of the tool leaving the range, at its last position.
 TVXQtPenUpdate VXQtPenLeftRange(TVXQtPenTool& tool);
@@ -78,8 +86,9 @@ class TVXQtTablet : public QObject {
   // Watches the application parent for proximity (use Instance).
   explicit TVXQtTablet(QObject* parent);
 
-  // The update of a tablet event that reached host; host becomes the window
-  // that hears of the tool leaving the range.
+  // The update of a tablet event that reached host, at the device pixel
+  // under the pen; host becomes the window that hears of the tool leaving
+  // the range.
   TVXQtPenUpdate Map(const QTabletEvent& e, TVXQtHostWidget* host);
   // The name of the device behind a pointer id (empty when unknown).
   QString DeviceName(uint16_t pointerId) const;
@@ -97,6 +106,16 @@ class TVXQtTablet : public QObject {
 
   // Keyed by device address: only compared, never followed.
   std::map<const void*, TEntry> fTools;
+  // The last tablet event as its window got it. Qt hands the widget a
+  // position rounded through the screen's logical pixels (half a device
+  // pixel off at a fractional scale); the window's own keeps the fraction.
+  struct TWindowEvent {
+    QPointer<QWindow> Window;
+    const void* Device = nullptr;
+    quint64 Timestamp = 0;
+    int Type = 0;
+    QPointF Position;  // in the window, logical
+  } fWindowEvent;
   uint16_t fNextPointerId = 1;
 };
 

@@ -11,12 +11,16 @@ e2e_pad() {
   fi
 }
 
-# Starts a virtual X server of 1280 x 1024 and the pad on it (with the
-# arguments given), its window moved to the top left; sets DISPLAY, $win and
-# the window's $X and $Y. Both are stopped when the script exits.
+# Starts a virtual X server of 1280 x 1024 (or $E2E_SCREEN, WxH) and the pad
+# on it (with the arguments given), its window moved to the top left; sets
+# DISPLAY, $win and the window's $X and $Y. Both are stopped when the script
+# exits.
 e2e_start_pad_on_xvfb() {
-  local display=:$((90 + RANDOM % 100))
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
+  # A display number no other server holds (other runs may share the machine).
+  local n=$((90 + RANDOM % 100))
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  local display=:$n
+  Xvfb "$display" -screen 0 "${E2E_SCREEN:-1280x1024}x24" -nolisten tcp &
   xvfb=$!
   trap 'kill "$pad_pid" "$xvfb" 2>/dev/null || true' EXIT
   export DISPLAY=$display
