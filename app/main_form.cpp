@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
@@ -12,11 +15,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -26,10 +34,14 @@
 #include "app/pen_monitor.h"
 #include "app/whole_frame.h"
 #include "image/vx_bitmap.h"
+#include "pad/vx_pad.h"
+#include "platform/qt/vx_qt_brush_props.h"
 #include "platform/qt/vx_qt_host.h"
 #include "platform/qt/vx_qt_posted_message.h"
-#include "proc/vexilo_proc.h"
-#include "tools/vx_brush_tool.h"
+#include "session/vx_replay_host.h"
+#include "session/vx_session_file.h"
+#include "session/vx_session_recorder.h"
+#include "session/vx_session_replay.h"
 #include "view/vexilo_view.h"
 
 namespace vexilo {
@@ -109,28 +121,31 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
   // The view gets its window once the layout is in place.
   VexiloView1->AttachHost(VexiloView1Window);
   FormCreate();
+
+  auto* save = MakeChild<QShortcut>(this, QKeySequence::Save);
+  save->setContext(Qt::WindowShortcut);
+  connect(save, &QShortcut::activated, this, [this] { SaveCanvas(); });
 }
 
 TMainForm::~TMainForm() {
-  // The view goes before its window (a Qt child, deleted after this body).
+  // The window gets its view back before the recorder or the replay that
+  // stood between them goes; the view goes before its window (a Qt child,
+  // deleted after this body).
+  if (fReplayHost) VexiloView1->AttachHost(VexiloView1Window);
+  fReplayHost.reset();
+  fRecorder.reset();
   VexiloView1.reset();
 }
 
 void TMainForm::CreateControls() {
   VexiloView1 = std::make_unique<TVexiloView>(this);
+  fPad = std::make_unique<TVXPad>(*VexiloView1);
   VexiloView1Window = MakeChild<TVXQtHostWidget>(this);
   VexiloView1Window->setObjectName(QStringLiteral("VexiloView1"));
   VexiloView1Window->setGeometry(0, 0, 616, 832);
   // An error of the view (no room for the undo snapshot, ...) is shown once
   // the event that raised it has ended; errors meanwhile join the same box.
-  VexiloView1Window->OnError = [this](const QString& message) {
-    fPendingErrors.append(message);
-    if (fPendingErrors.size() > 1) return;
-    QTimer::singleShot(0, this, [this] {
-      const QStringList shown = std::exchange(fPendingErrors, {});
-      QMessageBox::warning(this, windowTitle(), shown.join(QLatin1Char('\n')));
-    });
-  };
+  VexiloView1Window->OnError = [this](const QString& message) { ShowError(message); };
 
   Panel1 = MakeChild<QFrame>(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -213,20 +228,29 @@ void TMainForm::CreateControls() {
   connect(monitorKey, &QShortcut::activated, this, [this] { TogglePenMonitor(); });
 }
 
+void TMainForm::ShowError(const QString& message) {
+  fPendingErrors.append(message);
+  if (fPendingErrors.size() > 1) return;
+  QTimer::singleShot(0, this, [this] {
+    const QStringList shown = std::exchange(fPendingErrors, {});
+    QMessageBox::warning(this, windowTitle(), shown.join(QLatin1Char('\n')));
+  });
+}
+
 void TMainForm::LoadViewLayout() {
+  fPad->LoadViewLayout();
   TVexiloView& v = *VexiloView1;
-  v.BeginLoading();
-  v.SetBounds(0, 0, 616, 832);
-  v.SetBackground(clBlack);
-  v.SetBorderStyle(bsNone);
-  v.MouseWheelParamsAlt().SetAction(vxmwVScroll);
-  v.SetMouseInteractGeneral(TVXMouseInteract{miZoom, miScroll});  // FormCreate's paint options replace it
-  v.SetSelectionBase(vxsbBitmap);
+  // The controls of a confirmed brush dialog, for the recording: the dialog
+  // applies them once it has closed.
+  v.OnShowDialog = [this](TVXView*, TVXDialogType type, void* form) {
+    if (type != vxfBrushProperties || form == nullptr) return;
+    auto* dialog = static_cast<TVXBrushProps*>(static_cast<QDialog*>(form));
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { fBrushResult = dialog->Logic().Result(true); });
+  };
   v.OnPointerEx = [this](TVXView* Sender, TVXStylonoteType& Event, TMouseButton& Button, TShiftState& Shift, int X,
                          int Y, int Pressure, TVXPointerFlags Flags, const tagPOINTER_PEN_INFO& Info) {
     VexiloView1PointerEx(Sender, Event, Button, Shift, X, Y, Pressure, Flags, Info);
   };
-  v.EndLoading();
 }
 
 QSize TMainForm::MinimumClientSize() const {
@@ -271,13 +295,8 @@ bool TMainForm::event(QEvent* e) {
 // ---- handlers ----
 
 void TMainForm::FormCreate() {
-  TVexiloView& v = *VexiloView1;
-  v.SetAutoShrink(true);
-  v.SetBorderStyle(bsNone);
-  v.SetZoomFilter(rfFastLinear);
-  ApplyStartupSettingsBeforeBlank();
-  v.Blank();
-  ApplyStartupSettingsAfterBlank();
+  fPad->Create();
+  UpdatePaintOptions();
 }
 
 void TMainForm::FormResize() {
@@ -286,27 +305,158 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::WMUpdateBitmapSize() {
-  TVexiloView& v = *VexiloView1;
-  TVXBitmap* canvas = v.VXBitmap();
-  const int w = v.ClientWidth(), h = v.ClientHeight();
-  if (canvas->Width() == w && canvas->Height() == h) return;
-  // A view squeezed to nothing keeps its canvas: resizing to an empty image
-  // would throw the whole drawing away.
-  if (w < 1 || h < 1) return;
+  // A replay fits the canvas where the recording did.
+  if (Replaying()) return;
+  if (fRecorder) fRecorder->Fit();
   try {
-    canvas->Resize(w, h, 0.0, 255, vxhCenter, vxvCenter);
+    fPad->FitCanvas();
   } catch (const std::exception& ex) {
-    std::fprintf(stderr, "vexilo_pad: the canvas cannot be resized to %d x %d: %s\n", w, h, ex.what());
-    return;
+    std::fprintf(stderr, "vexilo_pad: the canvas cannot be resized to %d x %d: %s\n", VexiloView1->ClientWidth(),
+                 VexiloView1->ClientHeight(), ex.what());
   }
-  v.Update();
 }
 
-void TMainForm::chkOpacityEffectClick() { UpdatePaintOptions(); }
+void TMainForm::chkOpacityEffectClick() {
+  UpdatePaintOptions();
+  if (fRecorder) fRecorder->Options(fPad->Options());
+}
 
-void TMainForm::Button1Click() { VexiloView1->BrushShowPropertiesDialog(true); }
+void TMainForm::Button1Click() {
+  fBrushResult.reset();
+  const bool confirmed = VexiloView1->BrushShowPropertiesDialog(true);
+  if (confirmed && fBrushResult && fRecorder) fRecorder->Brush(*fBrushResult);
+}
 
-void TMainForm::Button2Click() { VexiloView1->Clear(); }
+void TMainForm::Button2Click() {
+  if (fRecorder) fRecorder->Clear();
+  fPad->Clear();
+}
+
+// ---- saving the canvas ----
+
+QString TMainForm::SaveCanvasTo(const QString& FileName) const {
+  const TVXBitmap& canvas = *VexiloView1->VXBitmap();
+  if (canvas.IsEmpty() || canvas.Width() < 1 || canvas.Height() < 1) return QStringLiteral("The canvas is empty.");
+  // True colour on a copy where the canvas holds another format.
+  TVXBitmap rgb;
+  const TVXBitmap* src = &canvas;
+  if (canvas.PixelFormat() != vx24RGB) {
+    rgb.Assign(&canvas);
+    rgb.SetPixelFormat(vx24RGB);
+    if (rgb.PixelFormat() != vx24RGB) return QStringLiteral("Out of memory.");
+    src = &rgb;
+  }
+  const TVXBitmap* alpha = canvas.AlphaChannelChecked();
+  const int w = src->Width(), h = src->Height();
+  QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (image.isNull()) return QStringLiteral("Out of memory.");
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* s = src->ScanLine(y);  // blue, green, red
+    const uint8_t* a = alpha ? alpha->ScanLine(y) : nullptr;
+    auto* d = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x, s += 3) d[x] = qRgba(s[2], s[1], s[0], a ? a[x] : 255);
+  }
+  // Written beside the file and renamed over it once complete: a failure
+  // leaves what was there.
+  QSaveFile file(FileName);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  QImageWriter writer(&file, "png");
+  if (!writer.write(image)) {
+    const QString why = writer.errorString();
+    file.cancelWriting();
+    return why;
+  }
+  if (!file.commit()) return file.errorString();
+  return QString();
+}
+
+void TMainForm::SaveCanvas() {
+  // The last name saved to, else canvas.png among the user's pictures.
+  QString start = fLastSavedName;
+  if (start.isEmpty()) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    start = QDir(folder).filePath(QStringLiteral("canvas.png"));
+  }
+  QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save Canvas"), start,
+                                              QStringLiteral("PNG images (*.png)"));
+  if (name.isEmpty()) return;
+  if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".png");
+  fLastSavedName = name;
+  const QString error = SaveCanvasTo(name);
+  if (!error.isEmpty())
+    QMessageBox::warning(this, QStringLiteral("Save Canvas"),
+                         QStringLiteral("The canvas could not be saved to\n%1\n\n%2").arg(QDir::toNativeSeparators(name), error));
+}
+
+// ---- recording and replaying ----
+
+void TMainForm::StartRecording(const QString& FileName) {
+  auto writer = std::make_unique<TVXSessionWriter>(FileName.toStdString());
+  fRecorder = std::make_unique<TVXSessionRecorder>(*VexiloView1Window, std::move(writer), fPad->Options());
+}
+
+void TMainForm::FinishRecording() {
+  if (fRecorder) fRecorder->Finish();
+}
+
+void TMainForm::StartReplay(std::vector<TVXSessionEvent> Events) {
+  if (Replaying()) EndReplay();
+  fReplayEvents = std::move(Events);
+  fReplayNext = 0;
+  // The view hears its window's paints and sizes, and the recording's input.
+  fReplayHost = std::make_unique<TVXReplayHost>(*VexiloView1Window);
+  VexiloView1->AttachHost(fReplayHost.get());
+  fReplayHost->OnResize = [this](int w, int h) {
+    const int border = 2 * VexiloView1Window->BorderWidth();
+    resize(std::max(w + border, 0) + PanelWidth, std::max(h + border, 0));
+  };
+  Panel1->setEnabled(false);
+  if (!fReplayTimer) {
+    fReplayTimer = MakeChild<QTimer>(this);
+    fReplayTimer->setSingleShot(true);
+    fReplayTimer->setTimerType(Qt::PreciseTimer);
+    connect(fReplayTimer, &QTimer::timeout, this, [this] { ReplayStep(); });
+  }
+  fReplayClock.start();
+  fReplayTimer->start(0);
+}
+
+void TMainForm::ReplayStep() {
+  const qint64 now = fReplayClock.elapsed();
+  while (fReplayHost && fReplayNext < fReplayEvents.size() && fReplayEvents[fReplayNext].Time <= now)
+    ApplyReplayEvent(fReplayEvents[fReplayNext++]);
+  if (!fReplayHost) return;
+  if (fReplayNext >= fReplayEvents.size()) {
+    EndReplay();
+    return;
+  }
+  fReplayTimer->start(int(std::min<qint64>(qint64(fReplayEvents[fReplayNext].Time) - now, INT_MAX)));
+}
+
+void TMainForm::ApplyReplayEvent(const TVXSessionEvent& e) {
+  try {
+    if (e.Kind == vxseOptions) {
+      // The boxes show what the recording ticked.
+      chkOpacityEffect->setChecked(e.Options.OpacityEffect);
+      chkSizeEffect->setChecked(e.Options.SizeEffect);
+      chkRightClickErase->setChecked(e.Options.RightClickErase);
+    }
+    if (!ApplyPadCommand(*fPad, e)) fReplayHost->Deliver(e);
+  } catch (const std::exception& ex) {
+    ShowError(QString::fromUtf8(ex.what()));
+  }
+}
+
+void TMainForm::EndReplay() {
+  fReplayTimer->stop();
+  VexiloView1->AttachHost(VexiloView1Window);
+  fReplayHost.reset();
+  fReplayEvents.clear();
+  fReplayNext = 0;
+  Panel1->setEnabled(true);
+  if (OnReplayFinished) OnReplayFinished();
+}
 
 void TMainForm::TogglePenMonitor() { ShowPenMonitor(PenMonitor == nullptr || !PenMonitor->isVisible()); }
 
@@ -379,26 +529,12 @@ void TMainForm::VexiloView1PointerEx(TVXView* Sender, TVXStylonoteType& Event, T
 
 // ---- paint options ----
 
-void TMainForm::ApplyStartupSettingsBeforeBlank() {
-  // Every stroke is one step back; thirty of them are kept.
-  VexiloView1->Proc()->SetUndoLimit(30);
-}
-
-void TMainForm::ApplyStartupSettingsAfterBlank() {
-  TVXBrushToolInteraction& brush = *VexiloView1->BrushTool();
-  brush.SetBrushSize(50);
-  brush.SetBrushColor(255);  // red
-  brush.PenEffects()->SetBrushSizeStrength(0.9);
-  UpdatePaintOptions();
-}
-
 void TMainForm::UpdatePaintOptions() {
-  // Unticked, pressure still works while CTRL (opacity) or ALT (size) is held.
-  TVXBrushToolInteraction& brush = *VexiloView1->BrushTool();
-  brush.PenEffects()->SetOpacityEnabled(chkOpacityEffect->isChecked() ? enTrue : enAuto);
-  brush.PenEffects()->SetBrushSizeEnabled(chkSizeEffect->isChecked() ? enTrue : enAuto);
-  brush.SetRightButtonEraser(chkRightClickErase->isChecked() ? enTrue : enFalse);
-  VexiloView1->SetMouseInteractGeneral(TVXMouseInteract{miBrushTool});
+  TVXPadOptions o;
+  o.OpacityEffect = chkOpacityEffect->isChecked();
+  o.SizeEffect = chkSizeEffect->isChecked();
+  o.RightClickErase = chkRightClickErase->isChecked();
+  fPad->SetOptions(o);
 }
 
 }  // namespace vexilo

@@ -7,7 +7,7 @@ endif()
 
 include(GNUInstallDirs)
 set(VEXILO_PAD_DATA ${PROJECT_SOURCE_DIR}/app/data)
-install(TARGETS vexilo_pad RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vexilo_pad vexilo_replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${VEXILO_PAD_DATA}/vexilo-pad.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VEXILO_PAD_DATA}/vexilo-pad.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${VEXILO_PAD_DATA}/org.example.vexilo.pad.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -37,7 +37,7 @@ target_link_libraries(vexilo_gdi ${vexilo_gdi_KIND} vexilo_base)
 # image/: the bitmap, its storage, compositing, resampling and drawing canvas.
 vexilo_sources(IMAGE_SRC image)
 vexilo_library(vexilo_image ${IMAGE_SRC})
-target_link_libraries(vexilo_image ${vexilo_image_KIND} vexilo_gdi vexilo_base PkgConfig::CAIRO Threads::Threads)
+target_link_libraries(vexilo_image ${vexilo_image_KIND} vexilo_gdi vexilo_base PkgConfig::CAIRO PkgConfig::PNG Threads::Threads)
 
 # platform/: the host interface and the headless host.
 vexilo_sources(PLATFORM_SRC platform platform/headless)
@@ -50,6 +50,16 @@ vexilo_sources(CORE_SRC view tools proc)
 vexilo_library(vexilo_core ${CORE_SRC})
 target_link_libraries(vexilo_core ${vexilo_core_KIND} vexilo_platform)
 
+# pad/: the pointer pad's canvas and paint options without widgets; session/:
+# recording pen sessions and replaying them (headless, or into a window).
+vexilo_sources(SESSION_SRC pad session)
+vexilo_library(vexilo_session ${SESSION_SRC})
+target_link_libraries(vexilo_session ${vexilo_session_KIND} vexilo_core)
+
+# The headless replay of a recorded session into a PNG file: no display, no Qt.
+add_executable(vexilo_replay ${PROJECT_SOURCE_DIR}/replay/main.cpp)
+target_link_libraries(vexilo_replay PRIVATE vexilo_session)
+
 if(VEXILO_WITH_QT)
   set(CMAKE_AUTOMOC ON)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
@@ -59,10 +69,10 @@ if(VEXILO_WITH_QT)
   file(GLOB QT_HDR CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/qt/*.h ${PROJECT_SOURCE_DIR}/app/*.h)
   if(QT_SRC)
     add_library(vexilo_qt STATIC ${QT_SRC} ${QT_HDR})
-    target_link_libraries(vexilo_qt PUBLIC vexilo_core Qt6::Widgets)
+    target_link_libraries(vexilo_qt PUBLIC vexilo_session Qt6::Widgets)
   else()
     add_library(vexilo_qt INTERFACE)
-    target_link_libraries(vexilo_qt INTERFACE vexilo_core Qt6::Widgets)
+    target_link_libraries(vexilo_qt INTERFACE vexilo_session Qt6::Widgets)
   endif()
 
   if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
@@ -98,6 +108,12 @@ if(VEXILO_BUILD_TESTS)
   vexilo_test_folder(platform vexilo_platform)
   vexilo_test_folder(view vexilo_core)
   vexilo_test_folder(proc vexilo_core)
+  vexilo_test_folder(session vexilo_session)
+  if(TARGET test_session)
+    # The replay program is run as a user runs it.
+    target_compile_definitions(test_session PRIVATE VEXILO_REPLAY_PROGRAM="$<TARGET_FILE:vexilo_replay>")
+    add_dependencies(test_session vexilo_replay)
+  endif()
   if(VEXILO_WITH_QT)
     vexilo_test_folder(app vexilo_qt)
     # The pen tests feed tablet events through Qt's window system interface
@@ -112,6 +128,9 @@ if(VEXILO_BUILD_TESTS)
       set_tests_properties(HiDpi.at_scale_${scale} PROPERTIES
                            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale}")
     endforeach()
+    # The end-to-end session test runs the headless replay program.
+    target_compile_definitions(test_app PRIVATE VEXILO_REPLAY_PROGRAM="$<TARGET_FILE:vexilo_replay>")
+    add_dependencies(test_app vexilo_replay)
   endif()
 endif()
 

@@ -233,6 +233,43 @@ void TVXBrushPropsLogic::Apply(bool ApplyAll) {
   if (ApplyAll || fLoadedFromBrush) ApplyToTool(*fVexiloView->BrushTool());
 }
 
+TVXBrushPropsResult TVXBrushPropsLogic::Result(bool ApplyAll) const {
+  TVXBrushPropsResult r;
+  r.ApplyAll = ApplyAll;
+  r.Shape = cmbBrushShape.ItemIndex;
+  r.Color = btnBrushColor.Color;
+  r.Color2 = btnBrushColor2.Color;
+  r.Gradient = cmbGradient.ItemIndex;
+  r.Width = updBrushWidth.Position;
+  r.Height = updBrushHeight.Position;
+  r.Link = chkLink.Checked;
+  r.Rotate = updRotate.Position;
+  r.Feathering = updFeathering.Position;
+  r.Trackbar = Trackbar.Position;
+  return r;
+}
+
+void TVXBrushPropsLogic::ApplyResult(TVexiloView& View, const TVXBrushPropsResult& Result) {
+  TVXBrushPropsLogic logic(&View);
+  logic.Load();
+  logic.Activate();
+  // The combos offer their items only: anything else is the first item.
+  logic.cmbBrushShape.ItemIndex = Result.Shape >= 0 && Result.Shape <= logic.cmbBrushShape.Tag ? Result.Shape : 0;
+  logic.btnBrushColor.Color = Result.Color;
+  logic.btnBrushColor2.Color = Result.Color2;
+  logic.cmbGradient.ItemIndex = Result.Gradient >= 0 && Result.Gradient <= int(gpgBottomRight) ? Result.Gradient : 0;
+  logic.updBrushWidth.SetPosition(Result.Width);
+  logic.updBrushHeight.SetPosition(Result.Height);
+  logic.chkLink.Checked = Result.Link;
+  logic.updRotate.SetPosition(Result.Rotate);
+  logic.updFeathering.SetPosition(Result.Feathering);
+  logic.Trackbar.SetPosition(Result.Trackbar);
+  // The second colour's state follows the gradient item; the sizes are
+  // taken as they come.
+  logic.ControlChange(bpcGradient);
+  logic.Apply(Result.ApplyAll);
+}
+
 TVXMsg TVXBrushPropsLogic::TrackbarWord() const {
   switch (fTrackbarMode) {
     case vxtbEraserOpacity: return VXMsg_EraserOpacity;

@@ -80,6 +80,22 @@ constexpr int vxtbSmudge = 4;
 constexpr int vxtbPixelize = 9;
 constexpr int vxtbSwirl = 12;
 
+// What the dialog's controls hold when the user confirms, and whether all
+// brush-like tools take it: enough to make the same change again without the
+// dialog (a recorded session replays it). The brush image is not part of it:
+// the dialog edits the tool's own image only when the tool paints one.
+struct TVXBrushPropsResult {
+  bool ApplyAll = true;
+  int Shape = 0;  // the shape combo's item
+  TColor Color = clRed, Color2 = clYellow;
+  int Gradient = 0;  // the gradient combo's item, 0 none
+  int Width = 1, Height = 1;
+  bool Link = true;
+  int Rotate = 0, Feathering = 0;
+  int Trackbar = 255;  // the slider's position, in the mode the tool gives it
+  bool operator==(const TVXBrushPropsResult&) const = default;
+};
+
 class TVXBrushPropsLogic {
  public:
   // The controls at their design settings, for View's tools.
@@ -138,6 +154,12 @@ class TVXBrushPropsLogic {
   // when ApplyAll or miCloneTool, the brush when ApplyAll or when the dialog
   // was loaded from it.
   void Apply(bool ApplyAll);
+  // The controls as they stand, for Apply(ApplyAll).
+  TVXBrushPropsResult Result(bool ApplyAll) const;
+  // What confirming the dialog with the controls at Result does: the controls
+  // are loaded from View's tools, set to Result (each within its range) and
+  // applied.
+  static void ApplyResult(TVexiloView& View, const TVXBrushPropsResult& Result);
 
   // ---- words ----
   // The slider's label word.

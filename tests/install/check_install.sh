@@ -19,6 +19,7 @@ prefix=$work/prefix
 
 files=(
   bin/vexilo-pad
+  bin/vexilo_replay
   share/applications/vexilo-pad.desktop
   share/icons/hicolor/scalable/apps/vexilo-pad.svg
   share/metainfo/org.example.vexilo.pad.metainfo.xml
