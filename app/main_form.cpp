@@ -38,6 +38,7 @@
 #include "platform/qt/vx_qt_brush_props.h"
 #include "platform/qt/vx_qt_host.h"
 #include "platform/qt/vx_qt_posted_message.h"
+#include "platform/qt/vx_qt_tablet.h"
 #include "session/vx_replay_host.h"
 #include "session/vx_session_file.h"
 #include "session/vx_session_recorder.h"
@@ -410,6 +411,15 @@ void TMainForm::StartReplay(std::vector<TVXSessionEvent> Events) {
   fReplayHost->OnResize = [this](int w, int h) {
     const int border = 2 * VexiloView1Window->BorderWidth();
     resize(std::max(w + border, 0) + PanelWidth, std::max(h + border, 0));
+  };
+  // Pen updates take the window's own pen path, so a pen monitor sees them.
+  fReplayHost->PenThroughWindow = [this](uint16_t id, uint16_t flags, TPoint screen, const tagPOINTER_PEN_INFO& pen) {
+    TVXQtPenUpdate u;
+    u.PointerId = id;
+    u.Flags = flags;
+    u.Screen = screen;
+    u.Pen = pen;
+    VexiloView1Window->PenUpdate(u);
   };
   Panel1->setEnabled(false);
   if (!fReplayTimer) {

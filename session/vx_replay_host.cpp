@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/vx_scope_exit.h"
+
 namespace vexilo {
 
 namespace {
@@ -51,6 +53,10 @@ void TVXReplayHost::HostSize(int clientWidth, int clientHeight) {
   if (fClient != nullptr) fClient->HostSize(clientWidth, clientHeight);
 }
 
+void TVXReplayHost::HostPointerUpdate(uintptr_t wParam, intptr_t lParam) {
+  if (fPenThroughWindow && fClient != nullptr) fClient->HostPointerUpdate(wParam, lParam);
+}
+
 void TVXReplayHost::Deliver(const TVXSessionEvent& e) {
   if (!IsWindowEvent(e.Kind)) return;
   fInput = e.Input;
@@ -91,7 +97,13 @@ void TVXReplayHost::Deliver(const TVXSessionEvent& e) {
       pen.pointerInfo.ptPixelLocation = Offset(pen.pointerInfo.ptPixelLocation, origin, 1);
       pen.pointerInfo.ptPixelLocationRaw = Offset(pen.pointerInfo.ptPixelLocationRaw, origin, 1);
       const TPoint screen = Offset(TPoint{e.X, e.Y}, origin, 1);
-      c->HostPointerUpdate(MakePointerWParam(e.PointerId, e.Flags), MakePointerLParam(screen.X, screen.Y));
+      if (PenThroughWindow) {
+        fPenThroughWindow = true;
+        const TVXScopeExit done([this] { fPenThroughWindow = false; });
+        PenThroughWindow(e.PointerId, e.Flags, screen, pen);
+      } else {
+        c->HostPointerUpdate(MakePointerWParam(e.PointerId, e.Flags), MakePointerLParam(screen.X, screen.Y));
+      }
       break;
     }
     default: break;

@@ -27,6 +27,12 @@ class TVXReplayHost : public TVXHost, public IVXHostClient {
   // window then tells the view, as after a user's resize). Without it the
   // size event changes nothing.
   std::function<void(int ClientWidth, int ClientHeight)> OnResize;
+  // A recorded pen update, handed to the window's own pen path (which may
+  // watch it, as the pen monitor does) instead of straight to the view: the
+  // window delivers it back through HostPointerUpdate with this pointer id,
+  // flags, screen position and pen record (screen coordinates).
+  std::function<void(uint16_t PointerId, uint16_t Flags, TPoint Screen, const tagPOINTER_PEN_INFO& Pen)>
+      PenThroughWindow;
 
   // Hands one window event (IsWindowEvent) to the client with its recorded
   // state; the panel's commands are the program's to apply.
@@ -85,12 +91,17 @@ class TVXReplayHost : public TVXHost, public IVXHostClient {
   void HostFocus(bool) override {}
   void HostTimer(int) override {}
   void HostMessage(uint32_t, intptr_t, intptr_t) override {}
-  void HostPointerUpdate(uintptr_t, intptr_t) override {}
+  // Only the recorded update handed through the window gets through.
+  void HostPointerUpdate(uintptr_t wParam, intptr_t lParam) override;
+  uint64_t HostPointerRepeatsDropped() const override {
+    return fClient != nullptr ? fClient->HostPointerRepeatsDropped() : 0;
+  }
 
  private:
   TVXHost& fWindow;
   IVXHostClient* fWindowClient;  // the window's client before
   TVXSessionInput fInput;
+  bool fPenThroughWindow = false;  // a recorded pen update is on its way through the window
   std::map<uint32_t, tagPOINTER_PEN_INFO> fPens;  // the last record of each pen pointer, screen coordinates
 };
 

@@ -65,6 +65,9 @@ class TVXSessionRecorder : public IVXHostClient {
   void HostTimer(int id) override;
   void HostMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) override;
   void HostPointerUpdate(uintptr_t wParam, intptr_t lParam) override;
+  uint64_t HostPointerRepeatsDropped() const override {
+    return fClient != nullptr ? fClient->HostPointerRepeatsDropped() : 0;
+  }
 
  private:
   // A window event with the window's state now; nullptr-safe for nesting.
