@@ -62,7 +62,7 @@ void TVXReplayHost::Deliver(const TVXSessionEvent& e) {
   fInput = e.Input;
   if (e.Kind == vxseSize) {
     // The window tells the view once it has the size (nothing when it had it).
-    if (OnResize) OnResize(e.X, e.Y);
+    if (OnResize) OnResize(std::clamp(e.X, 0, VXSessionMaxClient), std::clamp(e.Y, 0, VXSessionMaxClient));
     return;
   }
   IVXHostClient* c = fClient;

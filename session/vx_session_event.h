@@ -58,6 +58,10 @@ struct TVXSessionInput {
   bool operator==(const TVXSessionInput&) const = default;
 };
 
+// The largest client width or height a recording holds (the window systems'
+// limit): a replay never asks a window for more.
+constexpr int VXSessionMaxClient = 32767;
+
 struct TVXSessionEvent {
   uint32_t Time = 0;  // ms since the recording began
   TVXSessionEventKind Kind = vxseMouseMove;

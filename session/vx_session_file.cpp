@@ -280,8 +280,6 @@ TVXSessionEvent ParseSessionEvent(std::string_view Text, int Line) {
     e.Input.Keys = uint16_t(r.Flags("keys", kKeyNames, (1u << (vxskLast + 1)) - 1));
     e.Input.Cursor = r.Point("cursor");
   }
-  // A window is at most 32767 pixels wide or high (the window systems' limit).
-  constexpr int64_t kMaxClient = 32767;
   const auto shift = [&] {
     e.Shift = TShiftState::FromBits(std::bitset<16>(r.Flags("shift", kShiftNames, (1u << (ssHorizontalWheel + 1)) - 1)));
   };
@@ -291,8 +289,8 @@ TVXSessionEvent ParseSessionEvent(std::string_view Text, int Line) {
   };
   switch (e.Kind) {
     case vxseSize:
-      e.X = int(r.Int("width", 0, kMaxClient));
-      e.Y = int(r.Int("height", 0, kMaxClient));
+      e.X = int(r.Int("width", 0, VXSessionMaxClient));
+      e.Y = int(r.Int("height", 0, VXSessionMaxClient));
       break;
     case vxseMouseDown:
     case vxseMouseUp:
