@@ -41,4 +41,9 @@ if(VEXILO_BUILD_TESTS)
   # screen pixel per canvas pixel, under the mouse; screenshots in build/e2e.
   add_test(NAME PadHiDpi COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/pad_hidpi.sh $<TARGET_FILE:vexilo_pad>)
   set_tests_properties(PadHiDpi PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120 RUN_SERIAL ON)
+  # A session recorded by the pad under a virtual X server, replayed headless
+  # and in the window, each against the screen; images in build/e2e.
+  add_test(NAME PadSessionReplay COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/pad_session.sh $<TARGET_FILE:vexilo_pad>
+                                         $<TARGET_FILE:vexilo_replay>)
+  set_tests_properties(PadSessionReplay PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120 RUN_SERIAL ON)
 endif()
