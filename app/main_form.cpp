@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -409,8 +410,10 @@ void TMainForm::StartReplay(std::vector<TVXSessionEvent> Events) {
   fReplayHost = std::make_unique<TVXReplayHost>(*VexiloView1Window);
   VexiloView1->AttachHost(fReplayHost.get());
   fReplayHost->OnResize = [this](int w, int h) {
-    const int border = 2 * VexiloView1Window->BorderWidth();
-    resize(std::max(w + border, 0) + PanelWidth, std::max(h + border, 0));
+    // The recording holds device pixels; the form is sized in logical ones.
+    const qreal dpr = std::max<qreal>(VexiloView1Window->DevicePixelRatio(), 0.25);
+    const int border = 2 * VexiloView1Window->BorderWidth();  // device pixels too
+    resize(int(std::ceil((w + border) / dpr)) + PanelWidth, int(std::ceil((h + border) / dpr)));
   };
   // Pen updates take the window's own pen path, so a pen monitor sees them.
   fReplayHost->PenThroughWindow = [this](uint16_t id, uint16_t flags, TPoint screen, const tagPOINTER_PEN_INFO& pen) {

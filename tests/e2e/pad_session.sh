@@ -21,6 +21,7 @@ mkdir -p "$out"
 rm -f "$out"/session-*
 session=$out/session-recorded.vxs
 panel=261  # the side panel's width; the view fills the rest of the window
+export QT_QPA_PLATFORM=xcb  # on the X server, whatever the tests' platform
 
 e2e_start_pad_on_xvfb --record "$session"
 
