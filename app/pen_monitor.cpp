@@ -39,6 +39,7 @@ TPenMonitor::TPenMonitor(TVXQtHostWidget* host, QWidget* parent) : QWidget(paren
     auto* l = MakeChild<QLabel>(figures, QStringLiteral("---"));
     l->setObjectName(QString::fromUtf8(name));
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->setWordWrap(true);  // a long line wraps rather than widening the window
     form->addRow(QString::fromUtf8(caption), l);
     return l;
   };
@@ -119,7 +120,7 @@ void TPenMonitor::Tick(int64_t nowUs) {
                                         : QStringLiteral("median %1, 99th percentile %2 (%3 dabs)")
                                               .arg(Ms(f.LatencyMedianUs), Ms(f.LatencyP99Us))
                                               .arg(f.LatencyCount);
-  if (f.TimedFromArrival > 0) latency += QStringLiteral("; from arrival: the events' clock is not this machine's");
+  if (f.TimedFromArrival > 0) latency += QStringLiteral(" (from arrival: the events carry another clock)");
   SetText(lblLatency, latency);
   Histogram->SetCounts(f.Histogram);
 

@@ -10,6 +10,7 @@ namespace vexilo {
 
 namespace {
 
+constexpr uint32_t PEN_FLAG_BARREL = 0x1;
 constexpr uint32_t PEN_FLAG_INVERTED = 0x2;
 constexpr size_t kMaxCapacity = size_t(1) << 20;
 
@@ -32,7 +33,14 @@ TVXPenSample VXPenSampleOf(const tagPOINTER_PEN_INFO& pen, uint16_t flags, int64
   s.TiltX = pen.tiltX;
   s.TiltY = pen.tiltY;
   s.Tool = (pen.penFlags & PEN_FLAG_INVERTED) != 0 ? vxptEraser : vxptPen;
+  // The buttons as the record tells them: the second button of an eraser
+  // end is the end itself, and a barrel held in the air shows only in the
+  // pen flags (as the first barrel button unless the third is down).
   if (flags & POINTER_MESSAGE_FLAG_INCONTACT) s.Buttons |= VXPenButtonTip;
+  if ((flags & POINTER_MESSAGE_FLAG_SECONDBUTTON) && s.Tool != vxptEraser) s.Buttons |= VXPenButtonBarrel1;
+  if (flags & POINTER_MESSAGE_FLAG_THIRDBUTTON) s.Buttons |= VXPenButtonBarrel2;
+  if ((pen.penFlags & PEN_FLAG_BARREL) && !(s.Buttons & (VXPenButtonBarrel1 | VXPenButtonBarrel2)))
+    s.Buttons |= VXPenButtonBarrel1;
   return s;
 }
 

@@ -62,8 +62,9 @@ struct TVXPenSample {
 // X11 and Wayland stamp their input events too.
 int64_t VXPenMonitorClockUs();
 
-// The pen fields of a sample from a pen record (pressure, tilts, rotation,
-// the eraser end, the event's time); buttons and Z are the host's to add.
+// The pen fields of a sample from a pen record and its message flags
+// (pressure, tilts, rotation, the eraser end, the buttons the record tells,
+// the event's time); a host that knows more of the buttons, or Z, adds it.
 TVXPenSample VXPenSampleOf(const tagPOINTER_PEN_INFO& pen, uint16_t flags, int64_t nowUs);
 // A mouse event as a sample: always in range, touching while the left or
 // right button (the ones that paint) is held, at full pressure.

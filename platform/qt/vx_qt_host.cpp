@@ -617,7 +617,7 @@ void TVXQtHostWidget::PenUpdate(const TVXQtPenUpdate& u) {
   }
   fLastPenUs = VXPenMonitorClockUs();
   TVXPenSample s = VXPenSampleOf(u.Pen, u.Flags, fLastPenUs);
-  s.Buttons = u.Buttons;
+  s.Buttons |= u.Buttons;
   if (u.HasZ) {
     s.Z = u.Z;
     s.Outcome |= VXPenHasZ;

@@ -2,7 +2,9 @@
 # The Pen Monitor as a user meets it, under a virtual X server: the pad
 # started with --monitor shows it at once, F12 hides it and shows it again;
 # during mouse strokes on the canvas (a virtual X server has no tablet) it
-# reports their rate and latency. Screenshots in build/e2e/monitor-*.png.
+# reports their rate and latency; during a replayed pen session (written by
+# tests/e2e/pen_session.py) it plots the pen's readings. Screenshots in
+# build/e2e/monitor-*.png.
 # Usage: tests/e2e/pad_monitor.sh [path to vexilo-pad]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -50,6 +52,31 @@ done
 sleep 0.2
 import -window root "$out/monitor-1-session.png"
 echo "pad_monitor: screenshot $out/monitor-1-session.png"
+
+# A pen session replayed at its pace (4.4 s): the shot falls in its third
+# stroke, and the plot holds the pressure's curve.
+python3 tests/e2e/pen_session.py "$out/monitor-pen-session.vxs"
+kill "$pad_pid" 2>/dev/null || true
+wait "$pad_pid" 2>/dev/null || true
+"$pad" --monitor --replay "$out/monitor-pen-session.vxs" &
+pad_pid=$!
+win=$(xdotool search --sync --name "VexiloView Pointer Example" | head -1)
+xdotool windowmove "$win" 0 0
+for _ in $(seq 50); do mon=$(visible_monitor); [ -n "$mon" ] && break; sleep 0.1; done
+xdotool windowmove "$mon" 640 380
+sleep 3.2
+import -window root "$out/monitor-2-replay.png"
+echo "pad_monitor: screenshot $out/monitor-2-replay.png"
+eval "$(xdotool getwindowgeometry --shell "$mon" | sed 's/^/MON_/')"
+# Pixels of the pressure's colour in the plot's part of the monitor (its
+# lower third, right of the lane captions).
+plot="$((MON_WIDTH * 6 / 10))x$((MON_HEIGHT / 3))+$((MON_X + MON_WIDTH * 3 / 10))+$((MON_Y + MON_HEIGHT * 6 / 10))"
+red=$(convert "$out/monitor-2-replay.png" -crop "$plot" +repage -fuzz 12% -fill black +opaque "rgb(200,30,30)" \
+  -fill white -opaque "rgb(200,30,30)" -format "%[fx:round(mean*w*h)]" info:)
+if [ "${red:-0}" -lt 100 ]; then
+  echo "pad_monitor: the replayed pen session left no pressure curve on the plot ($red pixels)" >&2
+  fail=1
+fi
 
 if [ $fail -ne 0 ]; then
   echo "pad_monitor: FAILED" >&2

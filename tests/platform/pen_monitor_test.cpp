@@ -54,6 +54,42 @@ TEST(PenMonitorLog, KeepsOrderAcrossTheWrapAndCountsWhatItHasNoRoomFor) {
   EXPECT_TRUE(log.Push(Frame(200)));  // one slot freed, one sample in
 }
 
+TEST(PenMonitorLog, ASampleTakesTheToolAndButtonsFromTheRecordAndItsFlags) {
+  constexpr uint16_t kIn = POINTER_MESSAGE_FLAG_INRANGE, kOn = kIn | POINTER_MESSAGE_FLAG_INCONTACT;
+  constexpr uint16_t kSecond = POINTER_MESSAGE_FLAG_SECONDBUTTON, kThird = POINTER_MESSAGE_FLAG_THIRDBUTTON;
+  constexpr uint32_t kBarrel = 1, kInverted = 2, kEraser = 4;
+  struct Case {
+    uint16_t flags;
+    uint32_t penFlags;
+    uint8_t tool, buttons;
+  };
+  const Case cases[] = {
+      {kIn, 0, vxptPen, 0},
+      {kOn, 0, vxptPen, VXPenButtonTip},
+      {kOn | kSecond, kBarrel, vxptPen, VXPenButtonTip | VXPenButtonBarrel1},
+      {kOn | kThird, kBarrel, vxptPen, VXPenButtonTip | VXPenButtonBarrel2},
+      {kIn, kBarrel, vxptPen, VXPenButtonBarrel1},  // a barrel held in the air
+      // The eraser end rubs as the second button: that is no barrel.
+      {kOn | kSecond, kInverted | kEraser, vxptEraser, VXPenButtonTip},
+      {kIn, kInverted, vxptEraser, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "flags " << c.flags << " pen flags " << c.penFlags);
+    tagPOINTER_PEN_INFO pen;
+    pen.penFlags = c.penFlags;
+    pen.pressure = 700;
+    pen.tiltX = -12;
+    pen.pointerInfo.dwTime = 4321;
+    const TVXPenSample s = VXPenSampleOf(pen, c.flags, 99);
+    EXPECT_EQ(s.Tool, c.tool);
+    EXPECT_EQ(s.Buttons, c.buttons);
+    EXPECT_EQ(s.Pressure, 700u);
+    EXPECT_EQ(s.TiltX, -12);
+    EXPECT_EQ(s.EventMs, 4321u);
+    EXPECT_EQ(s.TimeUs, 99);
+  }
+}
+
 TEST(PenMonitorLog, RefusesCapacitiesItCannotHold) {
   for (size_t bad : {size_t(0), (size_t(1) << 20) + 1, SIZE_MAX}) EXPECT_THROW(TVXPenMonitorLog{bad}, EVXException);
 }
