@@ -71,6 +71,16 @@ void TVXSessionRecorder::Pass(F&& f) {
   if (fClient != nullptr) f(*fClient);
 }
 
+template <typename Fill, typename Call>
+void TVXSessionRecorder::Relay(TVXSessionEventKind Kind, Fill&& fill, Call&& call) {
+  if (fDepth == 0) {
+    TVXSessionEvent e = Begin(Kind);
+    fill(e);
+    Write(e);
+  }
+  Pass(call);
+}
+
 // ---- the panel ----
 
 void TVXSessionRecorder::Options(const TVXPadOptions& Options) {
@@ -104,141 +114,69 @@ void TVXSessionRecorder::HostPaint(const TRect& damaged) {
 }
 
 void TVXSessionRecorder::HostSize(int clientWidth, int clientHeight) {
-  if (fDepth == 0) {
-    TVXSessionEvent e = Begin(vxseSize);
-    e.X = clientWidth;
-    e.Y = clientHeight;
-    Write(e);
-  }
-  Pass([&](IVXHostClient& c) { c.HostSize(clientWidth, clientHeight); });
+  Relay(vxseSize, [&](TVXSessionEvent& e) { e.X = clientWidth; e.Y = clientHeight; },
+        [&](IVXHostClient& c) { c.HostSize(clientWidth, clientHeight); });
 }
 
 void TVXSessionRecorder::HostMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (fDepth == 0) {
-    TVXSessionEvent e = Begin(vxseMouseDown);
-    e.Button = button;
-    e.Shift = shift;
-    e.X = x;
-    e.Y = y;
-    Write(e);
-  }
-  Pass([&](IVXHostClient& c) { c.HostMouseDown(button, shift, x, y); });
+  Relay(vxseMouseDown, [&](TVXSessionEvent& e) { e.Button = button; e.Shift = shift; e.X = x; e.Y = y; },
+        [&](IVXHostClient& c) { c.HostMouseDown(button, shift, x, y); });
 }
 
 void TVXSessionRecorder::HostMouseMove(TShiftState shift, int x, int y) {
-  if (fDepth == 0) {
-    TVXSessionEvent e = Begin(vxseMouseMove);
-    e.Shift = shift;
-    e.X = x;
-    e.Y = y;
-    Write(e);
-  }
-  Pass([&](IVXHostClient& c) { c.HostMouseMove(shift, x, y); });
+  Relay(vxseMouseMove, [&](TVXSessionEvent& e) { e.Shift = shift; e.X = x; e.Y = y; },
+        [&](IVXHostClient& c) { c.HostMouseMove(shift, x, y); });
 }
 
 void TVXSessionRecorder::HostMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (fDepth == 0) {
-    TVXSessionEvent e = Begin(vxseMouseUp);
-    e.Button = button;
-    e.Shift = shift;
-    e.X = x;
-    e.Y = y;
-    Write(e);
-  }
-  Pass([&](IVXHostClient& c) { c.HostMouseUp(button, shift, x, y); });
+  Relay(vxseMouseUp, [&](TVXSessionEvent& e) { e.Button = button; e.Shift = shift; e.X = x; e.Y = y; },
+        [&](IVXHostClient& c) { c.HostMouseUp(button, shift, x, y); });
 }
 
 void TVXSessionRecorder::HostDblClick(TShiftState shift, int x, int y) {
-  if (fDepth == 0) {
-    TVXSessionEvent e = Begin(vxseDblClick);
-    e.Shift = shift;
-    e.X = x;
-    e.Y = y;
-    Write(e);
-  }
-  Pass([&](IVXHostClient& c) { c.HostDblClick(shift, x, y); });
+  Relay(vxseDblClick, [&](TVXSessionEvent& e) { e.Shift = shift; e.X = x; e.Y = y; },
+        [&](IVXHostClient& c) { c.HostDblClick(shift, x, y); });
 }
 
 void TVXSessionRecorder::HostMouseLeave() {
-  if (fDepth == 0) {
-    TVXSessionEvent e = Begin(vxseMouseLeave);
-    Write(e);
-  }
-  Pass([&](IVXHostClient& c) { c.HostMouseLeave(); });
+  Relay(vxseMouseLeave, [](TVXSessionEvent&) {}, [&](IVXHostClient& c) { c.HostMouseLeave(); });
 }
 
 bool TVXSessionRecorder::HostMouseWheel(TShiftState shift, int delta, int x, int y) {
-  if (fDepth == 0) {
-    TVXSessionEvent e = Begin(vxseWheel);
-    e.Shift = shift;
-    e.Delta = delta;
-    e.X = x;
-    e.Y = y;
-    Write(e);
-  }
   bool used = false;
-  Pass([&](IVXHostClient& c) { used = c.HostMouseWheel(shift, delta, x, y); });
+  Relay(vxseWheel, [&](TVXSessionEvent& e) { e.Shift = shift; e.Delta = delta; e.X = x; e.Y = y; },
+        [&](IVXHostClient& c) { used = c.HostMouseWheel(shift, delta, x, y); });
   return used;
 }
 
 void TVXSessionRecorder::HostKeyDown(uint16_t& key, TShiftState shift) {
-  if (fDepth == 0) {
-    TVXSessionEvent e = Begin(vxseKeyDown);
-    e.Key = key;
-    e.Shift = shift;
-    Write(e);
-  }
-  Pass([&](IVXHostClient& c) { c.HostKeyDown(key, shift); });
+  Relay(vxseKeyDown, [&](TVXSessionEvent& e) { e.Key = key; e.Shift = shift; },
+        [&](IVXHostClient& c) { c.HostKeyDown(key, shift); });
 }
 
 void TVXSessionRecorder::HostKeyUp(uint16_t& key, TShiftState shift) {
-  if (fDepth == 0) {
-    TVXSessionEvent e = Begin(vxseKeyUp);
-    e.Key = key;
-    e.Shift = shift;
-    Write(e);
-  }
-  Pass([&](IVXHostClient& c) { c.HostKeyUp(key, shift); });
+  Relay(vxseKeyUp, [&](TVXSessionEvent& e) { e.Key = key; e.Shift = shift; },
+        [&](IVXHostClient& c) { c.HostKeyUp(key, shift); });
 }
 
 void TVXSessionRecorder::HostScroll(TVXScrollBarKind bar, int code, int pos) {
-  if (fDepth == 0) {
-    TVXSessionEvent e = Begin(vxseScroll);
-    e.Bar = bar;
-    e.Code = code;
-    e.Pos = pos;
-    Write(e);
-  }
-  Pass([&](IVXHostClient& c) { c.HostScroll(bar, code, pos); });
+  Relay(vxseScroll, [&](TVXSessionEvent& e) { e.Bar = bar; e.Code = code; e.Pos = pos; },
+        [&](IVXHostClient& c) { c.HostScroll(bar, code, pos); });
 }
 
 void TVXSessionRecorder::HostFocus(bool gained) {
-  if (fDepth == 0) {
-    TVXSessionEvent e = Begin(vxseFocus);
-    e.Gained = gained;
-    Write(e);
-  }
-  Pass([&](IVXHostClient& c) { c.HostFocus(gained); });
+  Relay(vxseFocus, [&](TVXSessionEvent& e) { e.Gained = gained; },
+        [&](IVXHostClient& c) { c.HostFocus(gained); });
 }
 
 void TVXSessionRecorder::HostTimer(int id) {
-  if (fDepth == 0) {
-    TVXSessionEvent e = Begin(vxseTimer);
-    e.Id = id;
-    Write(e);
-  }
-  Pass([&](IVXHostClient& c) { c.HostTimer(id); });
+  Relay(vxseTimer, [&](TVXSessionEvent& e) { e.Id = id; },
+        [&](IVXHostClient& c) { c.HostTimer(id); });
 }
 
 void TVXSessionRecorder::HostMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) {
-  if (fDepth == 0) {
-    TVXSessionEvent e = Begin(vxseMessage);
-    e.Msg = msg;
-    e.WParam = wParam;
-    e.LParam = lParam;
-    Write(e);
-  }
-  Pass([&](IVXHostClient& c) { c.HostMessage(msg, wParam, lParam); });
+  Relay(vxseMessage, [&](TVXSessionEvent& e) { e.Msg = msg; e.WParam = wParam; e.LParam = lParam; },
+        [&](IVXHostClient& c) { c.HostMessage(msg, wParam, lParam); });
 }
 
 void TVXSessionRecorder::HostPointerUpdate(uintptr_t wParam, intptr_t lParam) {

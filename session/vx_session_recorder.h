@@ -76,6 +76,10 @@ class TVXSessionRecorder : public IVXHostClient {
   // Runs the client's handler with the nesting depth counted.
   template <typename F>
   void Pass(F&& f);
+  // Writes an event of Kind (its fields set by Fill) unless the view caused
+  // it while handling another, then passes it on through Call.
+  template <typename Fill, typename Call>
+  void Relay(TVXSessionEventKind Kind, Fill&& fill, Call&& call);
 
   TVXHost& fWindow;
   IVXHostClient* fClient;  // the view

@@ -33,3 +33,9 @@ e2e_start_pad_on_xvfb() {
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y of the window
 }
+
+# The colour of pixel (x, y) of an image, as "r,g,b" (0..255).
+#   e2e_colour_at FILE x y
+e2e_colour_at() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}

@@ -15,11 +15,6 @@ out=build/e2e
 mkdir -p "$out"
 rm -f "$out"/hidpi-*.png
 
-# The colour at a point of a screenshot, as "r,g,b".
-colour_at() {
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
-}
-
 fail=0
 for scale in 1.5 2; do
   # Each scale in a process of its own: the server and the pad end with it.
@@ -38,7 +33,7 @@ for scale in 1.5 2; do
     bad=0
     check() {  # dy from the stroke's centre, expected colour, what it means
       local got
-      got=$(colour_at "$shot" $((X + 260)) $((y + $1)))
+      got=$(e2e_colour_at "$shot" $((X + 260)) $((y + $1)))
       [ "$got" = "$2" ] || { echo "pad_hidpi: at $scale, $1 px from the stroke is $got: $3" >&2; bad=1; }
     }
     check 0 255,0,0 "the stroke is not under the mouse"

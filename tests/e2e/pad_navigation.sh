@@ -27,9 +27,7 @@ line() {  # x0 y0 x1 y1, in the view
   sleep 0.3
 }
 shot() { import -window root "$out/navigation-$1.png"; }
-colour_at() {  # shot x y
-  convert "$out/navigation-$1.png" -format "%[fx:int(255*p{$(( X + $2 )),$(( Y + $3 ))}.r)],%[fx:int(255*p{$(( X + $2 )),$(( Y + $3 ))}.g)],%[fx:int(255*p{$(( X + $2 )),$(( Y + $3 ))}.b)]" info:
-}
+colour_at() { e2e_colour_at "$out/navigation-$1.png" $(( X + $2 )) $(( Y + $3 )); }  # shot x y
 colours_in() {  # shot: the number of colours around the strokes' crossing
   convert "$out/navigation-$1.png" -crop 160x160+$(( X + 80 ))+$(( Y + 170 )) +repage -format "%k" info:
 }

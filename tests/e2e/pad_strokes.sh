@@ -26,9 +26,7 @@ stroke() {
 }
 shot() { import -window root "$out/strokes-$1.png"; }
 # The colour at a point of the last screenshot, as "r,g,b".
-colour_at() {
-  convert "$out/strokes-$1.png" -format "%[fx:int(255*p{$(( X + $2 )),$(( Y + $3 ))}.r)],%[fx:int(255*p{$(( X + $2 )),$(( Y + $3 ))}.g)],%[fx:int(255*p{$(( X + $2 )),$(( Y + $3 ))}.b)]" info:
-}
+colour_at() { e2e_colour_at "$out/strokes-$1.png" $(( X + $2 )) $(( Y + $3 )); }  # shot x y
 fail=0
 expect() {  # shot, row index, expected colour
   local got
