@@ -32,7 +32,7 @@
 
 #include "app/auto_size_label.h"
 #include "app/flag_list.h"
-#include "app/pen_monitor.h"
+#include "app/monitor/pen_monitor.h"
 #include "app/whole_frame.h"
 #include "image/vx_bitmap.h"
 #include "pad/vx_pad.h"

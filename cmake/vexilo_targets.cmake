@@ -63,10 +63,11 @@ target_link_libraries(vexilo_replay PRIVATE vexilo_session)
 if(VEXILO_WITH_QT)
   set(CMAKE_AUTOMOC ON)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
-  # platform/qt and the application's window (everything in app/ but main.cpp).
-  vexilo_sources(QT_SRC platform/qt app)
+  # platform/qt and the application's window (everything in app/ and app/monitor/ but main.cpp).
+  vexilo_sources(QT_SRC platform/qt app app/monitor)
   list(FILTER QT_SRC EXCLUDE REGEX ".*/app/main\\.cpp$")
-  file(GLOB QT_HDR CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/qt/*.h ${PROJECT_SOURCE_DIR}/app/*.h)
+  file(GLOB QT_HDR CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/qt/*.h ${PROJECT_SOURCE_DIR}/app/*.h
+                    ${PROJECT_SOURCE_DIR}/app/monitor/*.h)
   if(QT_SRC)
     add_library(vexilo_qt STATIC ${QT_SRC} ${QT_HDR})
     target_link_libraries(vexilo_qt PUBLIC vexilo_session Qt6::Widgets)

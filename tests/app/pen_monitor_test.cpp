@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "app/latency_histogram.h"
+#include "app/monitor/latency_histogram.h"
 #include "app/main_form.h"
-#include "app/pen_monitor.h"
-#include "app/pen_plot.h"
+#include "app/monitor/pen_monitor.h"
+#include "app/monitor/pen_plot.h"
 #include "platform/qt/vx_qt_host.h"
 #include "platform/qt/vx_qt_tablet.h"
 #include "platform/vx_pen_monitor_log.h"

@@ -1,4 +1,4 @@
-#include "app/pen_plot.h"
+#include "app/monitor/pen_plot.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/latency_histogram.h"
+#include "app/monitor/latency_histogram.h"
 
 #include <QPainter>
 

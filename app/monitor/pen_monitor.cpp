@@ -1,4 +1,4 @@
-#include "app/pen_monitor.h"
+#include "app/monitor/pen_monitor.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "app/latency_histogram.h"
-#include "app/pen_plot.h"
+#include "app/monitor/latency_histogram.h"
+#include "app/monitor/pen_plot.h"
 #include "platform/qt/vx_qt_host.h"
 #include "platform/qt/vx_qt_tablet.h"
 
