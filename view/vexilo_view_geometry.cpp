@@ -90,9 +90,10 @@ double TVexiloView::GetIdealZoom(double Cropping) const {
   int L, T, R, B;
   CalcEdges(L, T, R, B, !(fScrollBarsAlwaysVisible && hbar), !(fScrollBarsAlwaysVisible && vbar));
   if (Cropping != 0 && !fScrollBarsAlwaysVisible) {
-    // A possible horizontal bar narrows the width, a vertical one lowers the height.
-    if (hbar) L += VXGlobalSettings().SystemHScrollBarHeight;
-    if (vbar) B += VXGlobalSettings().SystemVScrollBarWidth;
+    // A possible horizontal bar narrows the width, a vertical one lowers the
+    // height: as wide as the window's bars are (device pixels on a HiDPI screen).
+    if (hbar) L += SystemMetric(SM_CYHSCROLL);
+    if (vbar) B += SystemMetric(SM_CXVSCROLL);
   }
   const Extended zx = Extended(Width() - L - R) / (Extended(W) / 100);
   const Extended zy = Extended(Height() - T - B) / (Extended(H) / 100);

@@ -494,6 +494,25 @@ TEST(Geometry, FitsAndIdealSizes) {
   EXPECT_EQ(v.GetIdealZoom(1.0), (300.0 - 17) / 4);
 }
 
+// A window whose scroll bars are wider than the default (a HiDPI screen
+// counts them in device pixels): filling the view leaves room for those.
+TEST(Geometry, CroppedIdealZoomLeavesRoomForTheWindowsOwnBars) {
+  struct TWideBarHost : TVXHeadlessHost {
+    using TVXHeadlessHost::TVXHeadlessHost;
+    int GetSystemMetrics(TVXSystemMetric m) const override {
+      return m == SM_CXVSCROLL || m == SM_CYHSCROLL ? 34 : TVXHeadlessHost::GetSystemMetrics(m);
+    }
+  };
+  TWideBarHost host(400, 300);
+  TVexiloView v;
+  v.SetBorderStyle(bsNone);
+  v.AttachHost(&host);
+  v.VXBitmap()->Allocate(800, 400, vx24RGB);
+  v.Update();
+  EXPECT_EQ(v.GetIdealZoom(0.0), 50);
+  EXPECT_EQ(v.GetIdealZoom(1.0), (300.0 - 34) / 4);
+}
+
 TEST(Geometry, VisibleBitmapRectZoomsToTheRectangle) {
   TGeometryView g(400, 300, 1000, 1000);
   TVexiloView& v = g.view;
