@@ -49,9 +49,23 @@ uint8_t VXTexturedSprayAlpha(int c, int lo, int hi) {
   return uint8_t(std::min<int64_t>(v, 255));
 }
 
+namespace {
+
+// Round(n / d) for n >= 0 and d > 0, half to even, in integers. Both of the
+// texture's quotients are ratios of small integers, which the extended
+// division and Round give exactly the same way; this is the per-pixel path,
+// where the long double division and floorl took most of a textured dab.
+int64_t RoundQuotient(int64_t n, int64_t d) {
+  const int64_t k = n / d, twice = 2 * (n % d);
+  return twice > d || (twice == d && (k & 1) != 0) ? k + 1 : k;
+}
+
+}  // namespace
+
 uint8_t VXTextureAlpha(int c, int lo, int hi) {
-  const int64_t q = std::max<int64_t>(1, Round(Extended(c) * 100 / 255));
-  const int64_t v = std::max(lo, c) + Round(Extended(VXRandom(hi - lo)) / q);
+  // q = max(1, Round(c * 100 / 255)).
+  const int64_t q = c <= 0 ? 1 : std::max<int64_t>(1, RoundQuotient(int64_t(c) * 100, 255));
+  const int64_t v = std::max(lo, c) + RoundQuotient(VXRandom(hi - lo), q);
   return uint8_t(std::min<int64_t>(v, 255));
 }
 
@@ -209,11 +223,12 @@ void VXTexture(TVXBitmap& Target, int X, int Y, int W, int H, TVXCursorShape Sha
     uint8_t* arow = a->ScanLine(y);
     for (int x = s0; x <= s1; ++x) {
       row[x] = c;
-      Extended g = 1;
-      if (Centered) {
-        const int64_t dx = (x - s0) - (s1 - s0) / 2, dy = (y - y1) - (y2 - y1) / 2;
-        g = 1 - 2.0L * (std::llabs(dx) + std::llabs(dy)) / ((s1 - s0) + (y2 - y1) + 2);
+      if (!Centered) {
+        arow[x] = VXTextureAlpha(arow[x], Lo, Hi);  // the full range everywhere
+        continue;
       }
+      const int64_t dx = (x - s0) - (s1 - s0) / 2, dy = (y - y1) - (y2 - y1) / 2;
+      const Extended g = 1 - 2.0L * (std::llabs(dx) + std::llabs(dy)) / ((s1 - s0) + (y2 - y1) + 2);
       arow[x] = VXTextureAlpha(arow[x], int(Round(Lo * g)), int(Round(Hi * g)));
     }
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <set>
 
 #include "base/vx_exception.h"
 #include "image/vx_bitmap.h"
@@ -185,6 +186,21 @@ TEST_F(BrushTip, NarrowSprayAndTextureFallBackToThePlainShape) {
     brush.PaintDab(2, 1, 1, 5);
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 6; ++x) ASSERT_EQ(A(x, y), x == 2 && y >= 1 && y < 6 ? 255 : 0) << f << " " << x << "," << y;
+  }
+}
+
+// A texture step is a random draw divided by q = Round(c * 100 / 255),
+// rounded half to even: at c = 5 (q = 2) a draw of 1 adds Round(0.5) = 0 and
+// a draw of 3 adds Round(1.5) = 2.
+TEST(TextureAlpha, StepsRoundHalfToEven) {
+  struct Case {
+    int c, lo, hi;
+    std::set<int> values;
+  } cases[] = {{5, 0, 2, {5}}, {5, 0, 4, {5, 6, 7}}, {1, 0, 3, {1, 2, 3}}, {-3, 0, 2, {0, 1}}, {255, 0, 4, {255}}};
+  for (const Case& k : cases) {
+    std::set<int> seen;
+    for (int i = 0; i < 400; ++i) seen.insert(VXTextureAlpha(k.c, k.lo, k.hi));
+    EXPECT_EQ(seen, k.values) << k.c << " " << k.lo << " " << k.hi;
   }
 }
 
