@@ -35,20 +35,11 @@
 #include "platform/qt/vx_qt_host.h"
 #include "session/vx_session_file.h"
 #include "session/vx_session_replay.h"
+#include "tests/session/scratch_folder.h"
 #include "view/vexilo_view.h"
 
 namespace vexilo {
 namespace {
-
-struct TTempDir {
-  std::filesystem::path path;
-  explicit TTempDir(const char* name) : path(std::filesystem::temp_directory_path() / name) {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TTempDir() { std::filesystem::remove_all(path); }
-  std::string operator/(const char* file) const { return (path / file).string(); }
-};
 
 // The canvas as an image: colour and alpha of every pixel (erasing leaves
 // transparent pixels, which the view shows over its black background).
@@ -178,7 +169,7 @@ class TPenSession {
 };
 
 TEST(PadSession, RecordedPenSessionReplaysToTheCanvasThePadShowed) {
-  const TTempDir dir("vx_pad_session_test");
+  const test::ScratchFolder dir("vx_pad_session_test");
   const std::string session = dir / "pen.vxs";
   const auto stylus = MakeStylus(9401);
   QImage shown;
@@ -250,7 +241,7 @@ TEST(PadSession, RecordedPenSessionReplaysToTheCanvasThePadShowed) {
 TEST(PadSession, CtrlSSavesTheCanvasAndAFailedWriteSaysWhy) {
   // The file dialog keeps the folders it visited in the test's own settings.
   QStandardPaths::setTestModeEnabled(true);
-  const TTempDir dir("vx_pad_save_test");
+  const test::ScratchFolder dir("vx_pad_save_test");
   TMainForm form;
   form.show();
   Flush();

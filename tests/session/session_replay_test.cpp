@@ -25,6 +25,7 @@
 #include "session/vx_session_file.h"
 #include "session/vx_session_recorder.h"
 #include "session/vx_session_replay.h"
+#include "tests/session/scratch_folder.h"
 #include "view/vexilo_view.h"
 
 namespace vexilo {
@@ -33,16 +34,6 @@ namespace {
 constexpr uint16_t kHover = POINTER_MESSAGE_FLAG_INRANGE | POINTER_MESSAGE_FLAG_PRIMARY;
 constexpr uint16_t kTouch = kHover | POINTER_MESSAGE_FLAG_INCONTACT | POINTER_MESSAGE_FLAG_FIRSTBUTTON;
 constexpr uint16_t kBarrel = kTouch | POINTER_MESSAGE_FLAG_SECONDBUTTON;
-
-struct TTempDir {
-  std::filesystem::path path;
-  explicit TTempDir(const char* name) : path(std::filesystem::temp_directory_path() / name) {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TTempDir() { std::filesystem::remove_all(path); }
-  std::string operator/(const char* file) const { return (path / file).string(); }
-};
 
 // The canvas as bytes: size, then each row's pixels and alpha.
 std::vector<uint8_t> Picture(const TVXBitmap& b) {
@@ -158,7 +149,7 @@ std::unique_ptr<TRecordingPad> Record(int w, int h, const std::string& file) {
 }
 
 TEST(SessionReplay, PaintsTheRecordedCanvasEveryTime) {
-  const TTempDir dir("vx_session_replay_test");
+  const test::ScratchFolder dir("vx_session_replay_test");
   const auto live = Record(TVXPad::DesignViewWidth, TVXPad::DesignViewHeight, dir / "s.vxs");
   const std::vector<uint8_t> painted = Picture(*live->view.VXBitmap());
   const std::vector<TVXSessionEvent> events = live->Finish();
@@ -197,7 +188,7 @@ TEST(SessionReplay, PaintsTheRecordedCanvasEveryTime) {
 }
 
 TEST(SessionReplay, ARecordingMadeAtAnotherSizeReplaysAsAResize) {
-  const TTempDir dir("vx_session_size_test");
+  const test::ScratchFolder dir("vx_session_size_test");
   // Recorded in a window of 500 x 380, replayed from the pad's usual size.
   const auto live = Record(500, 380, dir / "s.vxs");
   const std::vector<uint8_t> painted = Picture(*live->view.VXBitmap());
@@ -234,7 +225,7 @@ int RunReplay(const std::string& args, std::string& output) {
 }
 
 TEST(SessionReplay, TheProgramWritesTheCanvasOrRefusesTheRecording) {
-  const TTempDir dir("vx_session_program_test");
+  const test::ScratchFolder dir("vx_session_program_test");
   const auto live = Record(TVXPad::DesignViewWidth, TVXPad::DesignViewHeight, dir / "s.vxs");
   const std::vector<uint8_t> painted = Picture(*live->view.VXBitmap());
   live->Finish();
