@@ -35,7 +35,7 @@
 #include "platform/qt/vx_qt_host.h"
 #include "session/vx_session_file.h"
 #include "session/vx_session_replay.h"
-#include "tests/session/scratch_folder.h"
+#include "tests/image/scratch_folder.h"
 #include "view/vexilo_view.h"
 
 namespace vexilo {

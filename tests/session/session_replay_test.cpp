@@ -25,7 +25,7 @@
 #include "session/vx_session_file.h"
 #include "session/vx_session_recorder.h"
 #include "session/vx_session_replay.h"
-#include "tests/session/scratch_folder.h"
+#include "tests/image/scratch_folder.h"
 #include "view/vexilo_view.h"
 
 namespace vexilo {
