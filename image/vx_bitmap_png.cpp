@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -53,11 +54,19 @@ void VXWritePng(const TVXBitmap& Bitmap, const std::string& FileName) {
       d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = a[x];
     }
   }
-  if (!png_image_write_to_file(&image, FileName.c_str(), 0, rows.data(), png_int_32(size_t(w) * size_t(channels)),
+  // Written beside the file and renamed over it once whole: a write that
+  // fails (a full disk, say) leaves the file that was there as it was.
+  const std::string part = FileName + ".part";
+  if (!png_image_write_to_file(&image, part.c_str(), 0, rows.data(), png_int_32(size_t(w) * size_t(channels)),
                                nullptr)) {
     const std::string why = image.message[0] != '\0' ? image.message : "unknown error";
     png_image_free(&image);
-    std::remove(FileName.c_str());
+    std::remove(part.c_str());
+    throw EVXException("Cannot write " + FileName + ": " + why);
+  }
+  if (std::rename(part.c_str(), FileName.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    std::remove(part.c_str());
     throw EVXException("Cannot write " + FileName + ": " + why);
   }
 }
